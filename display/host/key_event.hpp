@@ -1,0 +1,37 @@
+#pragma once
+// A physical key as the keyboard controller names it, and one key event from a display
+// or the key script.
+
+#include <stdint.h>
+
+namespace host {
+
+// A key: its set-1 make code, and whether the keyboard sends 0xE0 ahead of its codes.
+// By convention Pause is {0x45, true}: the keyboard sends E1 1D 45 E1 9D C5 for it, or
+// E0 46 E0 C6 (Ctrl-Break) while a Ctrl key is down.
+struct Key {
+  uint8_t make = 0;
+  bool extended = false;
+  friend constexpr bool operator==(Key, Key) = default;
+};
+
+inline constexpr Key pause_key{0x45, true};
+
+struct KeyEvent {
+  Key key;
+  bool down = true;  // false: the key was let go
+};
+
+// Where displays hand their input.
+class InputSink {
+ public:
+  virtual ~InputSink() = default;
+  // A key went down (again, for auto-repeat) or came up.
+  virtual void key(KeyEvent event) = 0;
+  // Every held key let go at once (the window lost the focus).
+  virtual void release_all() = 0;
+  // The window was closed: the program ends at once with exit code 255.
+  virtual void close() = 0;
+};
+
+}  // namespace host

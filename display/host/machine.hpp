@@ -1,0 +1,61 @@
+#pragma once
+// The substitute PC as one object: adapter, retrace clock, keyboard, console and runtime,
+// with the display and capture that watch it. One thread of control: every blocking
+// operation (retrace waits, delays, key waits, port polling) advances the clock, and at
+// each retrace the adapter is shown and input collected.
+
+#include <stdint.h>
+
+#include <functional>
+#include <initializer_list>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "adapter.hpp"
+#include "display.hpp"
+#include "recorder.hpp"
+#include "settings.hpp"
+
+namespace host {
+
+// One hardware or console operation, as ZENDOK_TRACE writes it:
+// "<retrace> <microseconds> <operation> <arguments>".
+struct Operation {
+  uint64_t retrace = 0;
+  uint64_t time_ns = 0;
+  const char* name = "";
+  std::vector<int64_t> arguments;
+  std::string text;  // the characters of a console write, if any
+};
+
+struct RunOptions {
+  Settings settings;
+  // The front end; nullptr runs headless.
+  Display* display = nullptr;
+  // Called at the start of every retrace with the adapter as it is (tests look here).
+  std::function<void(const Adapter&, uint64_t retrace)> on_retrace;
+  // Called for every operation (tests look here too).
+  std::function<void(const Operation&)> on_operation;
+  // Bytes the memory request can hand out in all; a larger request fails (error 203).
+  uint32_t memory_available = 640 * 1024;
+};
+
+struct RunResult {
+  int exit_code = 0;
+  std::string message;  // the run's one-line message on standard error, if any (the limit)
+  uint64_t retraces = 0;
+  uint64_t time_ns = 0;
+};
+
+// Runs a program's main routine on a fresh machine: program state cleared, console taken
+// over, main routine, and whatever way it ends (exit_program, Ctrl-Break, error 203, the
+// limit, the window closed) comes back as the exit code. The adapter as the program left
+// it is in last_adapter().
+RunResult run_program(const std::function<void()>& main_routine, const RunOptions& options);
+
+// The adapter of the machine that ran last (or runs now).
+const Adapter& last_adapter();
+
+}  // namespace host
