@@ -44,7 +44,8 @@ struct RunOptions {
 
 struct RunResult {
   int exit_code = 0;
-  std::string message;  // the run's one-line message on standard error, if any (the limit)
+  std::string message;     // the run's one-line message for standard error, if any
+  std::string dos_output;  // what the runtime wrote through DOS rather than the console (error 203)
   uint64_t retraces = 0;
   uint64_t time_ns = 0;
 };

@@ -1,0 +1,61 @@
+// main() of every host program: the settings, the outputs, the display, then the program.
+#include <stdio.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include "console.hpp"
+#include "machine_state.hpp"
+#include "settings.hpp"
+
+namespace {
+
+// A window where one can be opened, else the terminal when there is one.
+std::unique_ptr<host::Display> choose_display(host::DisplayChoice choice, std::string& error) {
+  switch (choice) {
+    case host::DisplayChoice::headless:
+      return host::make_headless_display();
+    case host::DisplayChoice::window:
+      return host::open_window_display(error);
+    case host::DisplayChoice::terminal:
+      return host::open_terminal_display(error);
+    case host::DisplayChoice::automatic:
+      break;
+  }
+  const char* x11 = getenv("DISPLAY");
+  const char* wayland = getenv("WAYLAND_DISPLAY");
+  if ((x11 != nullptr && *x11 != '\0') || (wayland != nullptr && *wayland != '\0')) {
+    std::string window_error;
+    if (std::unique_ptr<host::Display> window = host::open_window_display(window_error)) return window;
+  }
+  if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) return host::open_terminal_display(error);
+  error = "ZENDOK_DISPLAY: no window can be opened and this is not a terminal; set ZENDOK_DISPLAY to window, terminal or headless";
+  return nullptr;
+}
+
+}  // namespace
+
+int main() {
+  host::RunOptions options;
+  std::string error;
+  if (!host::read_settings([](const char* name) { return getenv(name); }, options.settings, error)) {
+    fprintf(stderr, "%s\n", error.c_str());
+    return 2;
+  }
+  host::Outputs outputs;
+  if (!host::open_outputs(options.settings, outputs, error)) {
+    fprintf(stderr, "%s\n", error.c_str());
+    return 2;
+  }
+  std::unique_ptr<host::Display> display = choose_display(options.settings.display, error);
+  if (!display) {
+    fprintf(stderr, "%s\n", error.c_str());
+    return 2;
+  }
+  options.display = display.get();
+
+  host::RunResult result = host::run_program(program_main, options, outputs);
+  display.reset();
+  if (!result.dos_output.empty()) fputs(result.dos_output.c_str(), stdout);
+  if (!result.message.empty()) fprintf(stderr, "%s\n", result.message.c_str());
+  return result.exit_code;
+}
