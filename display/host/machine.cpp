@@ -256,6 +256,7 @@ RunResult run_program(const std::function<void()>& main_routine, const RunOption
   running = &m;
 
   clear_program_state();
+  if (options.before_start) options.before_start(m.adapter);
   start_console(m);
   try {
     main_routine();

@@ -40,6 +40,9 @@ struct RunOptions {
   std::function<void(const Operation&)> on_operation;
   // Bytes the memory request can hand out in all; a larger request fails (error 203).
   uint32_t memory_available = 640 * 1024;
+  // The screen as the program finds it (tests set up what a DOS prompt would leave);
+  // by default a fresh 80 x 25 text screen.
+  std::function<void(Adapter&)> before_start;
 };
 
 struct RunResult {
