@@ -50,7 +50,7 @@ std::string format_seconds(uint64_t ns) {
 void write_trace_line(FILE* file, const Operation& operation) {
   fprintf(file, "%" PRIu64 " %" PRIu64 " %s", operation.retrace, operation.time_ns / 1000, operation.name);
   for (int64_t argument : operation.arguments) fprintf(file, " %" PRId64, argument);
-  if (!operation.text.empty() || strncmp(operation.name, "write", 5) == 0) {
+  if (strcmp(operation.name, "write") == 0 || strcmp(operation.name, "write_line") == 0) {
     fputs(" \"", file);
     for (unsigned char c : operation.text) {
       if (c == '"' || c == '\\') {
