@@ -54,6 +54,7 @@ TEST(KeyScript, GoodScriptsGiveTheirEventsInTimeOrder) {
       {"007s:b:down", {{7 * s, "+b"}}},
       {"1S:ENTER:DOWN, 2Ms:Esc:Up", {{2 * ms, "-escape"}, {1 * s, "+enter"}}},
       {"  1s : kpenter : down ,2s:rctrl:down  ", {{1 * s, "+kpenter"}, {2 * s, "+rctrl"}}},
+      {"1s:a:down,\r\n\t2s:b:down\n", {{1 * s, "+a"}, {2 * s, "+b"}}},
       // Later items may come earlier on the timeline.
       {"2s:b:down,1s:a", {{1 * s, "+a"}, {1 * s + held, "-a"}, {2 * s, "+b"}}},
       // Equal times keep the script's order.
@@ -79,7 +80,7 @@ TEST(KeyScript, GoodScriptsGiveTheirEventsInTimeOrder) {
 TEST(KeyScript, BadItemsGiveOneLineNamingTheItem) {
   struct Case {
     const char* script;
-    const char* error;
+    std::string error;
   };
   const Case cases[] = {
       {"3x:enter", R"(item 1 "3x:enter": unknown time unit "x" (use s, ms or f))"},
@@ -98,6 +99,7 @@ TEST(KeyScript, BadItemsGiveOneLineNamingTheItem) {
       {"1.s:a", R"(item 1 "1.s:a": "1.s": no digits after the decimal point)"},
       {"1.5f:a", R"(item 1 "1.5f:a": "1.5f": a retrace count must be a whole number)"},
       {"1 s:a", R"(item 1 "1 s:a": unknown time unit " s" (use s, ms or f))"},
+      {"1s:a\x01" "b:down", R"(item 1 "1s:a\x01b:down": unknown key "a\x01b" (keys: )" + key_name_summary() + ", ctrl-break)"},
       {"99999999999999999999s:a", R"(item 1 "99999999999999999999s:a": "99999999999999999999s": time too large)"},
       {"18446744074s:a:down", R"(item 1 "18446744074s:a:down": "18446744074s": time too large)"},
       {"2000000000000f:a:down", R"(item 1 "2000000000000f:a:down": "2000000000000f": time too large)"},

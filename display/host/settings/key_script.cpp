@@ -13,7 +13,8 @@ namespace {
 
 constexpr Key left_ctrl{0x1D, false};
 
-bool is_blank(char c) { return c == ' ' || c == '\t'; }
+// Line breaks count as blanks so that a script may be spread over lines.
+bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
 std::string_view trimmed(std::string_view text) {
   while (!text.empty() && is_blank(text.front())) text.remove_prefix(1);

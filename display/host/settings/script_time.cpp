@@ -11,7 +11,7 @@ bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
-// Beyond this many retraces the timeline leaves 64 bits (about 450 years).
+// Retrace counts stop here, about 450 years in, well inside 64-bit nanoseconds.
 constexpr uint64_t most_retraces = 1'000'000'000'000;
 
 }  // namespace
