@@ -1,0 +1,24 @@
+#include <strings.h>
+
+#include "recorders.hpp"
+
+namespace host {
+
+namespace {
+
+bool ends_with(const std::string& text, const char* suffix) {
+  size_t length = strlen(suffix);
+  return text.size() > length && strcasecmp(text.c_str() + text.size() - length, suffix) == 0;
+}
+
+}  // namespace
+
+std::unique_ptr<Recorder> open_recorder(const std::string& path, std::string& error) {
+  if (!path.empty() && path.back() == '/') return open_folder_recorder(path, error);
+  if (ends_with(path, ".gif")) return open_gif_recorder(path, error);
+  if (ends_with(path, ".png")) return open_png_recorder(path, error);
+  error = "ZENDOK_CAPTURE: \"" + path + "\" is none of FILE.gif, FILE.png or DIR/";
+  return nullptr;
+}
+
+}  // namespace host

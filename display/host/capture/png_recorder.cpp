@@ -1,0 +1,46 @@
+#include "pending_file.hpp"
+#include "png_writer.hpp"
+#include "recorders.hpp"
+#include "scan_out.hpp"
+
+namespace host {
+
+namespace {
+
+class PngRecorder : public Recorder {
+ public:
+  bool open(const std::string& path, std::string& error) { return file_.open(path, error); }
+
+  void record(const Adapter& adapter, uint64_t retrace) override {
+    scan_out_indexed(adapter, retrace, last_);
+    recorded_ = true;
+  }
+
+  bool commit(std::string& error) override {
+    if (!recorded_) {
+      error = capture_error(file_.target(), "the run ended before its first retrace");
+      return false;
+    }
+    std::string reason;
+    if (!write_indexed_png(file_.stream(), last_, reason)) {
+      error = capture_error(file_.target(), reason);
+      return false;
+    }
+    return file_.commit(error);
+  }
+
+ private:
+  PendingFile file_;
+  IndexedPicture last_;
+  bool recorded_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<Recorder> open_png_recorder(const std::string& path, std::string& error) {
+  auto recorder = std::make_unique<PngRecorder>();
+  if (!recorder->open(path, error)) return nullptr;
+  return recorder;
+}
+
+}  // namespace host
