@@ -1,10 +1,247 @@
+// The terminal display: the adapter drawn as characters (text mode) or half blocks
+// (mode 0x13), keys read from the terminal's bytes.
+//
+// Output is paced by the retraces and never queues up: each picture goes out in one
+// write() to a non-blocking descriptor, and while a picture has not drained, new ones are
+// dropped; the first retrace after it has drained sends the picture of that moment.
+
+#include <errno.h>
+#include <poll.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <deque>
+
+#include "cell_picture.hpp"
 #include "display.hpp"
+#include "frame_encoder.hpp"
+#include "key_decoder.hpp"
+#include "key_presses.hpp"
+#include "last_screen.hpp"
+#include "terminal_colour.hpp"
+#include "terminal_session.hpp"
 
 namespace host {
 
+namespace {
+
+using namespace terminal;
+
+// How long the rest of an escape sequence may take to come after its ESC.
+constexpr std::chrono::milliseconds escape_wait{50};
+// How long the terminal has to answer the keyboard protocol query.
+constexpr std::chrono::milliseconds query_wait{150};
+// kitty keyboard flags: disambiguate escape codes, report event types.
+constexpr unsigned keyboard_flags = 1 | 2;
+
+class TerminalDisplay final : public Display {
+ public:
+  bool open(std::string& error) {
+    if (!session_.open(error)) return false;
+    const char* colorterm = getenv("COLORTERM");
+    const char* term = getenv("TERM");
+    depth_ = colour_depth_from(colorterm, term);
+    session_.size(columns_, rows_);
+    query_keyboard_protocol();
+    return true;
+  }
+
+  bool live() const override { return true; }
+
+  void show(const Adapter& adapter, const RgbPicture*, uint64_t) override {
+    take_signals();
+    if (output_dead_) return;
+    if (!pending_.empty()) {
+      drain();
+      if (!pending_.empty()) return;  // still draining: this picture is dropped
+    }
+    compose_picture(adapter, columns_, rows_, depth_, next_);
+    out_.clear();
+    encode_picture(have_shown_ ? &shown_ : nullptr, next_, depth_, state_, out_);
+    std::swap(shown_, next_);
+    have_shown_ = true;
+    if (out_.empty()) return;
+    pending_.swap(out_);
+    pending_at_ = 0;
+    drain();
+  }
+
+  void wait_until(WallClock::time_point deadline, InputSink& sink) override {
+    deliver_queued(sink);
+    WallClock::time_point until = deadline;
+    if (escape_deadline_) until = std::min(until, *escape_deadline_);
+    if (auto release = presses_.next_release()) until = std::min(until, *release);
+    WallClock::time_point now = WallClock::now();
+    if (until > now) {
+      struct pollfd fds[3];
+      nfds_t count = 0;
+      int input_index = -1, output_index = -1;
+      fds[count++] = {session_.wake_fd(), POLLIN, 0};
+      if (input_open_) {
+        input_index = static_cast<int>(count);
+        fds[count++] = {session_.input_fd(), POLLIN, 0};
+      }
+      if (!pending_.empty() && !output_dead_) {
+        output_index = static_cast<int>(count);
+        fds[count++] = {session_.output_fd(), POLLOUT, 0};
+      }
+      auto wait = std::chrono::duration_cast<std::chrono::nanoseconds>(until - now);
+      struct timespec timeout {};
+      timeout.tv_sec = static_cast<time_t>(wait.count() / 1'000'000'000);
+      timeout.tv_nsec = static_cast<long>(wait.count() % 1'000'000'000);
+      int ready = ppoll(fds, count, &timeout, nullptr);
+      if (ready > 0) {
+        if (output_index >= 0 && fds[output_index].revents != 0) drain();
+        if (input_index >= 0 && fds[input_index].revents != 0) read_input(sink);
+      }
+    }
+    take_signals();
+    deliver_queued(sink);
+    expire_escape(sink);
+    presses_.release_due(WallClock::now(), sink);
+  }
+
+  void poll(InputSink& sink) override {
+    take_signals();
+    deliver_queued(sink);
+    if (input_open_) {
+      struct pollfd fd = {session_.input_fd(), POLLIN, 0};
+      if (::poll(&fd, 1, 0) > 0) read_input(sink);
+    }
+    expire_escape(sink);
+    presses_.release_due(WallClock::now(), sink);
+  }
+
+  void finish(const Adapter& adapter, int) override {
+    pending_.clear();
+    session_.leave_screen();
+    if (!adapter.graphics()) {
+      session_.size(columns_, rows_);
+      session_.write_all(last_screen_text(adapter, depth_, columns_));
+    }
+    session_.close();
+  }
+
+ private:
+  // Asks whether the terminal speaks the kitty keyboard protocol; the device attributes
+  // query after it is answered by every terminal, so its reply ends the wait early.
+  void query_keyboard_protocol() {
+    session_.write_all("\x1b[?u\x1b[c");
+    bool flags_seen = false, attributes_seen = false;
+    WallClock::time_point end = WallClock::now() + query_wait;
+    while (!attributes_seen) {
+      auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - WallClock::now()).count();
+      if (left <= 0) break;
+      struct pollfd fd = {session_.input_fd(), POLLIN, 0};
+      if (::poll(&fd, 1, static_cast<int>(left)) <= 0) continue;
+      uint8_t bytes[256];
+      ssize_t n = read(session_.input_fd(), bytes, sizeof bytes);
+      if (n <= 0) break;
+      decoded_.clear();
+      decoder_.feed(bytes, static_cast<size_t>(n), decoded_);
+      for (const DecodedInput& input : decoded_) {
+        if (input.kind == DecodedInput::Kind::keyboard_flags) flags_seen = true;
+        if (input.kind == DecodedInput::Kind::device_attributes) attributes_seen = true;
+        if (input.kind == DecodedInput::Kind::keystroke) queued_.push_back(input.keystroke);
+      }
+    }
+    if (flags_seen) session_.use_keyboard_protocol(keyboard_flags);
+  }
+
+  void take_signals() {
+    Signals signals = session_.take_signals();
+    if (signals.interrupt) queued_.push_back(Keystroke{pause_key, modifier_ctrl, KeyAction::instant});
+    if (signals.resize) {
+      session_.size(columns_, rows_);
+      have_shown_ = false;  // the next picture is drawn whole, to the new size
+    }
+  }
+
+  void deliver_queued(InputSink& sink) {
+    while (!queued_.empty()) {
+      Keystroke keystroke = queued_.front();
+      queued_.pop_front();
+      presses_.apply(keystroke, WallClock::now(), sink);
+    }
+  }
+
+  void read_input(InputSink& sink) {
+    uint8_t bytes[512];
+    ssize_t n = read(session_.input_fd(), bytes, sizeof bytes);
+    if (n < 0 && (errno == EINTR || errno == EAGAIN)) return;
+    if (n <= 0) {
+      input_open_ = false;  // the terminal is gone; no more keys
+      return;
+    }
+    decoded_.clear();
+    decoder_.feed(bytes, static_cast<size_t>(n), decoded_);
+    handle_decoded(sink);
+    if (decoder_.waiting()) {
+      escape_deadline_ = WallClock::now() + escape_wait;
+    } else {
+      escape_deadline_.reset();
+    }
+  }
+
+  void expire_escape(InputSink& sink) {
+    if (!escape_deadline_ || WallClock::now() < *escape_deadline_) return;
+    escape_deadline_.reset();
+    decoded_.clear();
+    decoder_.expire(decoded_);
+    handle_decoded(sink);
+  }
+
+  void handle_decoded(InputSink& sink) {
+    WallClock::time_point now = WallClock::now();
+    for (const DecodedInput& input : decoded_) {
+      if (input.kind == DecodedInput::Kind::keystroke) presses_.apply(input.keystroke, now, sink);
+    }
+  }
+
+  // Writes what the terminal takes now; the rest waits for the next chance.
+  void drain() {
+    while (pending_at_ < pending_.size()) {
+      ssize_t n = write(session_.output_fd(), pending_.data() + pending_at_, pending_.size() - pending_at_);
+      if (n > 0) {
+        pending_at_ += static_cast<size_t>(n);
+        continue;
+      }
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
+      output_dead_ = true;  // the terminal has gone away
+      break;
+    }
+    pending_.clear();
+    pending_at_ = 0;
+  }
+
+  TerminalSession session_;
+  ColourDepth depth_ = ColourDepth::basic16;
+  uint16_t columns_ = 80;
+  uint16_t rows_ = 25;
+  KeyDecoder decoder_;
+  KeyPresses presses_;
+  std::vector<DecodedInput> decoded_;
+  std::deque<Keystroke> queued_;
+  std::optional<WallClock::time_point> escape_deadline_;
+  bool input_open_ = true;
+  CellPicture shown_;
+  CellPicture next_;
+  bool have_shown_ = false;
+  TerminalState state_;
+  std::string out_;
+  std::string pending_;
+  size_t pending_at_ = 0;
+  bool output_dead_ = false;
+};
+
+}  // namespace
+
 std::unique_ptr<Display> open_terminal_display(std::string& error) {
-  error = "ZENDOK_DISPLAY=terminal: the terminal display is not built yet";
-  return nullptr;
+  auto display = std::make_unique<TerminalDisplay>();
+  if (!display->open(error)) return nullptr;
+  return display;
 }
 
 }  // namespace host

@@ -1,0 +1,58 @@
+#pragma once
+// The adapter's picture as terminal cells, at the terminal's size.
+//
+// Text mode: each of the 80 x 25 cells as its character, centred in a larger terminal and
+// clipped at the right and bottom of a smaller one (characters cannot shrink).
+// Mode 0x13: the 80 x 50 grid of 4 x 4 blocks, two block rows per cell with the upper half
+// block (foreground the upper block, background the lower); scaled up by whole factors and
+// centred, or shrunk by area average.
+// A terminal under 40 x 12 gets a message instead.
+
+#include <stdint.h>
+
+#include <vector>
+
+#include "adapter.hpp"
+#include "terminal_colour.hpp"
+
+namespace host::terminal {
+
+inline constexpr uint16_t smallest_columns = 40;
+inline constexpr uint16_t smallest_rows = 12;
+
+inline constexpr char32_t upper_half_block = 0x2580;
+
+struct Cell {
+  char32_t glyph = U' ';
+  TermColour foreground = default_colour;
+  TermColour background = default_colour;
+  bool blink = false;
+  friend bool operator==(const Cell&, const Cell&) = default;
+};
+
+// A glyph that draws nothing: its cell shows only the background.
+constexpr bool blank_glyph(char32_t glyph) { return glyph == U' ' || glyph == 0x00A0; }
+
+// A cell as it is shown: a blank glyph has no foreground of its own and does not blink,
+// so two cells that look the same compare equal.
+Cell make_cell(char32_t glyph, TermColour foreground, TermColour background, bool blink = false);
+
+struct CellPicture {
+  uint16_t columns = 0;
+  uint16_t rows = 0;
+  std::vector<Cell> cells;  // row by row
+  bool cursor_shown = false;
+  uint16_t cursor_column = 0;  // 0-based terminal cell
+  uint16_t cursor_row = 0;
+
+  Cell& at(unsigned column, unsigned row) { return cells[row * columns + column]; }
+  const Cell& at(unsigned column, unsigned row) const { return cells[row * columns + column]; }
+};
+
+// The text shown in a terminal too small for the picture.
+inline constexpr const char* too_small_message = "terminal too small: 40 x 12 at least";
+
+// Draws the adapter into `picture`, resized to columns x rows.
+void compose_picture(const Adapter& adapter, uint16_t columns, uint16_t rows, ColourDepth depth, CellPicture& picture);
+
+}  // namespace host::terminal

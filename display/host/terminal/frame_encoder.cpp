@@ -1,0 +1,228 @@
+#include "frame_encoder.hpp"
+
+namespace host::terminal {
+
+namespace {
+
+void append_number(unsigned value, std::string& out) {
+  char digits[12];
+  int n = 0;
+  do {
+    digits[n++] = static_cast<char>('0' + value % 10);
+    value /= 10;
+  } while (value != 0);
+  while (n > 0) out += digits[--n];
+}
+
+// One colour as SGR parameters; `base` is 30 for the foreground, 40 for the background.
+void append_colour(TermColour colour, unsigned base, ColourDepth depth, std::string& out) {
+  if (colour == default_colour) {
+    append_number(base + 9, out);
+    return;
+  }
+  switch (depth) {
+    case ColourDepth::truecolour:
+      append_number(base + 8, out);
+      out += ";2;";
+      append_number((colour >> 16) & 255, out);
+      out += ';';
+      append_number((colour >> 8) & 255, out);
+      out += ';';
+      append_number(colour & 255, out);
+      return;
+    case ColourDepth::palette256:
+      append_number(base + 8, out);
+      out += ";5;";
+      append_number(colour, out);
+      return;
+    case ColourDepth::basic16:
+      append_number(colour < 8 ? base + colour : base + 60 + (colour - 8), out);
+      return;
+  }
+}
+
+void append_move(uint16_t column, uint16_t row, std::string& out) {
+  out += "\x1b[";
+  if (row != 0 || column != 0) append_number(row + 1u, out);
+  if (column != 0) {
+    out += ';';
+    append_number(column + 1u, out);
+  }
+  out += 'H';
+}
+
+// The shortest way from the known cursor position to (column, row) by movement alone.
+void append_shortest_move(const TerminalState& state, uint16_t column, uint16_t row, std::string& out) {
+  std::string best;
+  append_move(column, row, best);
+  if (state.cursor_known) {
+    std::string candidate;
+    auto horizontal = [&](uint16_t from) {
+      if (column == from) return;
+      if (column > from) {
+        candidate += "\x1b[";
+        if (column - from > 1) append_number(column - from, candidate);
+        candidate += 'C';
+      } else if (column == 0) {
+        candidate += '\r';
+      } else {
+        candidate += "\x1b[";
+        if (from - column > 1) append_number(from - column, candidate);
+        candidate += 'D';
+      }
+    };
+    if (row == state.cursor_row) {
+      horizontal(state.cursor_column);
+    } else if (row == state.cursor_row + 1) {
+      candidate += '\n';  // output processing is off: down one row, same column
+      horizontal(state.cursor_column);
+    }
+    if (!candidate.empty() && candidate.size() < best.size()) best = candidate;
+  }
+  out += best;
+}
+
+void append_cell(const Cell& cell, ColourDepth depth, uint16_t columns, TerminalState& state, std::string& out) {
+  encode_pen(cell.foreground, cell.background, cell.blink, !blank_glyph(cell.glyph), depth, state, out);
+  append_utf8(cell.glyph, out);
+  if (state.cursor_column + 1u >= columns) {
+    state.cursor_known = false;  // pending wrap: where the next character goes is unsure
+  } else {
+    ++state.cursor_column;
+  }
+}
+
+}  // namespace
+
+void append_utf8(char32_t code, std::string& out) {
+  if (code < 0x80) {
+    out += static_cast<char>(code);
+  } else if (code < 0x800) {
+    out += static_cast<char>(0xC0 | (code >> 6));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  } else if (code < 0x10000) {
+    out += static_cast<char>(0xE0 | (code >> 12));
+    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (code >> 18));
+    out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  }
+}
+
+void encode_pen(TermColour foreground, TermColour background, bool blink, bool foreground_matters,
+                ColourDepth depth, TerminalState& state, std::string& out) {
+  bool change_blink = !state.pen_known || state.blink != blink;
+  bool change_foreground = foreground_matters && (!state.pen_known || state.foreground != foreground);
+  bool change_background = !state.pen_known || state.background != background;
+  if (!change_blink && !change_foreground && !change_background) return;
+  out += "\x1b[";
+  bool first = true;
+  auto separate = [&] {
+    if (!first) out += ';';
+    first = false;
+  };
+  if (!state.pen_known) {
+    // A reset first: whatever else the terminal had set (bold, underline) goes.
+    out += '0';
+    first = false;
+    state.foreground = default_colour;
+    state.background = default_colour;
+    state.blink = false;
+    change_blink = blink;
+    change_foreground = foreground_matters && foreground != default_colour;
+    change_background = background != default_colour;
+    state.pen_known = true;
+  }
+  if (change_blink) {
+    separate();
+    out += blink ? "5" : "25";
+    state.blink = blink;
+  }
+  if (change_foreground) {
+    separate();
+    append_colour(foreground, 30, depth, out);
+    state.foreground = foreground;
+  }
+  if (change_background) {
+    separate();
+    append_colour(background, 40, depth, out);
+    state.background = background;
+  }
+  out += 'm';
+}
+
+void encode_picture(const CellPicture* previous, const CellPicture& next, ColourDepth depth, TerminalState& state,
+                    std::string& out) {
+  bool full = previous == nullptr || previous->columns != next.columns || previous->rows != next.rows;
+  if (full) {
+    // Clear in the default colours, then draw only what differs from a blank screen.
+    if (!state.pen_known || state.foreground != default_colour || state.background != default_colour || state.blink) {
+      out += "\x1b[0m";
+      state.pen_known = true;
+      state.foreground = default_colour;
+      state.background = default_colour;
+      state.blink = false;
+    }
+    out += "\x1b[2J";
+    state.cursor_known = false;  // a resize may have moved it
+  }
+  const Cell blank{};
+  auto before = [&](unsigned column, unsigned row) -> const Cell& {
+    return full ? blank : previous->at(column, row);
+  };
+  std::string gap;
+  for (uint16_t row = 0; row < next.rows; ++row) {
+    for (uint16_t column = 0; column < next.columns; ++column) {
+      const Cell& cell = next.at(column, row);
+      if (cell == before(column, row)) continue;
+      if (!state.cursor_known || state.cursor_row != row || state.cursor_column != column) {
+        // Over a short gap on the same row, sending the unchanged cells again may be
+        // shorter than moving the cursor.
+        std::string move;
+        append_shortest_move(state, column, row, move);
+        bool resent = false;
+        if (state.cursor_known && state.cursor_row == row && state.cursor_column < column &&
+            column - state.cursor_column <= 8) {
+          gap.clear();
+          TerminalState trial = state;
+          for (uint16_t c = state.cursor_column; c < column; ++c) append_cell(next.at(c, row), depth, next.columns, trial, gap);
+          std::string pen_after_move;
+          TerminalState moved = state;
+          encode_pen(cell.foreground, cell.background, cell.blink, !blank_glyph(cell.glyph), depth, moved, pen_after_move);
+          std::string pen_after_gap;
+          TerminalState after_gap = trial;
+          encode_pen(cell.foreground, cell.background, cell.blink, !blank_glyph(cell.glyph), depth, after_gap, pen_after_gap);
+          if (gap.size() + pen_after_gap.size() < move.size() + pen_after_move.size()) {
+            out += gap;
+            state = trial;
+            resent = true;
+          }
+        }
+        if (!resent) {
+          out += move;
+          state.cursor_known = true;
+          state.cursor_column = column;
+          state.cursor_row = row;
+        }
+      }
+      append_cell(cell, depth, next.columns, state, out);
+    }
+  }
+  if (next.cursor_shown) {
+    if (!state.cursor_known || state.cursor_column != next.cursor_column || state.cursor_row != next.cursor_row) {
+      append_shortest_move(state, next.cursor_column, next.cursor_row, out);
+      state.cursor_known = true;
+      state.cursor_column = next.cursor_column;
+      state.cursor_row = next.cursor_row;
+    }
+    if (!state.cursor_shown) out += "\x1b[?25h";
+  } else if (state.cursor_shown) {
+    out += "\x1b[?25l";
+  }
+  state.cursor_shown = next.cursor_shown;
+}
+
+}  // namespace host::terminal

@@ -1,0 +1,40 @@
+#pragma once
+// Turns the change from one cell picture to the next into escape sequences: only the cells
+// that changed, a colour code only where the colour changes, cursor moves only over gaps
+// (or the gap's cells sent again when that is shorter).
+
+#include <stdint.h>
+
+#include <string>
+
+#include "cell_picture.hpp"
+#include "terminal_colour.hpp"
+
+namespace host::terminal {
+
+// What the encoder knows of the terminal between pictures.
+struct TerminalState {
+  bool pen_known = false;
+  TermColour foreground = default_colour;
+  TermColour background = default_colour;
+  bool blink = false;
+  bool cursor_known = false;  // false after a write into the last column, or at the start
+  uint16_t cursor_column = 0;
+  uint16_t cursor_row = 0;
+  bool cursor_shown = false;
+};
+
+// Appends to `out` what turns a terminal showing `previous` into one showing `next`. With
+// previous null (or of another size) the screen is cleared and everything drawn.
+void encode_picture(const CellPicture* previous, const CellPicture& next, ColourDepth depth, TerminalState& state,
+                    std::string& out);
+
+// Appends the SGR sequence that changes the pen from `state` to the colours given (nothing
+// when they match); a blank glyph does not care about the foreground.
+void encode_pen(TermColour foreground, TermColour background, bool blink, bool foreground_matters,
+                ColourDepth depth, TerminalState& state, std::string& out);
+
+// Appends a code point as UTF-8.
+void append_utf8(char32_t code, std::string& out);
+
+}  // namespace host::terminal

@@ -1,0 +1,63 @@
+#pragma once
+// Bytes from the terminal, turned into keystrokes and the terminal's replies.
+//
+// Understood: printable ASCII, control bytes (Enter, Tab, Backspace, Ctrl+letter, Ctrl-C
+// as Ctrl-Break), Escape and Alt+key (ESC before a key), the CSI and SS3 sequences of
+// cursor, edit, keypad and function keys with xterm modifier parameters, and the kitty
+// keyboard protocol (CSI code;modifiers:event u) with its press, repeat and release events.
+
+#include <stddef.h>
+#include <stdint.h>
+
+#include <string>
+#include <vector>
+
+#include "key_event.hpp"
+
+namespace host::terminal {
+
+inline constexpr uint8_t modifier_shift = 1;
+inline constexpr uint8_t modifier_alt = 2;
+inline constexpr uint8_t modifier_ctrl = 4;
+
+enum class KeyAction : uint8_t {
+  tap,      // a press the terminal will not report the release of
+  press,    // down; its release will come
+  repeat,   // held down, repeating
+  release,  // up
+  instant,  // down and up at once (Ctrl-Break)
+};
+
+struct Keystroke {
+  Key key;
+  uint8_t modifiers = 0;
+  KeyAction action = KeyAction::tap;
+  friend bool operator==(const Keystroke&, const Keystroke&) = default;
+};
+
+struct DecodedInput {
+  enum class Kind : uint8_t { keystroke, keyboard_flags, device_attributes };
+  Kind kind = Kind::keystroke;
+  Keystroke keystroke;
+  unsigned flags = 0;  // keyboard_flags: the kitty protocol flags the terminal reports
+  friend bool operator==(const DecodedInput&, const DecodedInput&) = default;
+};
+
+class KeyDecoder {
+ public:
+  // Appends what the bytes complete; an unfinished sequence is held for the next bytes.
+  void feed(const uint8_t* bytes, size_t count, std::vector<DecodedInput>& out);
+  void feed(const std::string& bytes, std::vector<DecodedInput>& out) {
+    feed(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), out);
+  }
+  // No more bytes came in time: what is held is taken as typed (ESC alone is Escape).
+  void expire(std::vector<DecodedInput>& out);
+  // An unfinished sequence is held.
+  bool waiting() const { return !pending_.empty(); }
+
+ private:
+  void decode(bool final, std::vector<DecodedInput>& out);
+  std::string pending_;
+};
+
+}  // namespace host::terminal

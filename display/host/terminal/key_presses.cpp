@@ -1,0 +1,106 @@
+#include "key_presses.hpp"
+
+#include "key_table.hpp"
+
+namespace host::terminal {
+
+namespace {
+
+struct Modifier {
+  uint8_t bit;
+  Key key;
+};
+constexpr Modifier modifier_keys[3] = {
+    {modifier_ctrl, keys::left_ctrl}, {modifier_alt, keys::left_alt}, {modifier_shift, keys::left_shift}};
+
+}  // namespace
+
+bool KeyPresses::held(Key key) const {
+  for (const Held& h : held_) {
+    if (h.key == key) return true;
+  }
+  return false;
+}
+
+void KeyPresses::press_modifiers(uint8_t modifiers, InputSink& sink) {
+  for (const Modifier& m : modifier_keys) {
+    if (modifiers & m.bit) sink.key({m.key, true});
+  }
+}
+
+void KeyPresses::release(size_t index, InputSink& sink) {
+  Held gone = held_[index];
+  held_.erase(held_.begin() + static_cast<std::ptrdiff_t>(index));
+  sink.key({gone.key, false});
+  // A modifier goes up once no other held key still needs it.
+  for (int i = 2; i >= 0; --i) {
+    const Modifier& m = modifier_keys[i];
+    if (!(gone.modifiers & m.bit)) continue;
+    bool needed = false;
+    for (const Held& h : held_) needed = needed || (h.modifiers & m.bit);
+    if (!needed) sink.key({m.key, false});
+  }
+}
+
+void KeyPresses::apply(const Keystroke& keystroke, Clock::time_point now, InputSink& sink) {
+  size_t index = held_.size();
+  for (size_t i = 0; i < held_.size(); ++i) {
+    if (held_[i].key == keystroke.key) index = i;
+  }
+  bool is_held = index < held_.size();
+  switch (keystroke.action) {
+    case KeyAction::instant:
+      press_modifiers(keystroke.modifiers, sink);
+      sink.key({keystroke.key, true});
+      sink.key({keystroke.key, false});
+      for (int i = 2; i >= 0; --i) {
+        if (keystroke.modifiers & modifier_keys[i].bit) sink.key({modifier_keys[i].key, false});
+      }
+      return;
+    case KeyAction::release:
+      if (is_held) release(index, sink);
+      return;
+    case KeyAction::tap:
+    case KeyAction::press:
+    case KeyAction::repeat: {
+      std::optional<Clock::time_point> release_at;
+      if (keystroke.action == KeyAction::tap) release_at = now + tap_length;
+      if (is_held) {
+        // Pressed again while down: the keyboard's auto-repeat, held a while longer.
+        sink.key({keystroke.key, true});
+        if (held_[index].release_at && release_at) held_[index].release_at = release_at;
+        return;
+      }
+      uint8_t fresh = 0;
+      for (const Modifier& m : modifier_keys) {
+        bool already = false;
+        for (const Held& h : held_) already = already || (h.modifiers & m.bit);
+        if ((keystroke.modifiers & m.bit) && !already) fresh |= m.bit;
+      }
+      press_modifiers(fresh, sink);
+      sink.key({keystroke.key, true});
+      held_.push_back(Held{keystroke.key, keystroke.modifiers, release_at});
+      return;
+    }
+  }
+}
+
+void KeyPresses::release_due(Clock::time_point now, InputSink& sink) {
+  for (size_t i = 0; i < held_.size();) {
+    if (held_[i].release_at && *held_[i].release_at <= now) {
+      release(i, sink);
+    } else {
+      ++i;
+    }
+  }
+}
+
+std::optional<Clock::time_point> KeyPresses::next_release() const {
+  std::optional<Clock::time_point> next;
+  for (const Held& h : held_) {
+    if (h.release_at && (!next || *h.release_at < *next)) next = h.release_at;
+  }
+  return next;
+}
+
+}  // namespace host::terminal
