@@ -14,10 +14,16 @@ void draw_logo_layer() {
   }
 }
 
+// The frame is read once: a pixel store could be the pointer's own bytes as far as the
+// compiler knows. Rows that land below the frame are passed over whole, so the inner loop
+// holds no test and becomes a few wide stores per pixel row.
 void draw_fire() {
-  for (uint8_t y = first_shown_fire_row; y <= last_shown_fire_row; ++y)
-    for (uint8_t x = first_shown_fire_column; x <= last_shown_fire_column; ++x)
-      plot_block(x, static_cast<uint8_t>(y + fire_block_row_offset), FireField[y][x]);
+  MemoryBlock frame = FrameBuffer;
+  for (uint8_t y = first_shown_fire_row; y <= last_shown_fire_row; ++y) {
+    uint8_t row = static_cast<uint8_t>(y + fire_block_row_offset);
+    if (row >= block_rows) continue;
+    for (uint8_t x = first_shown_fire_column; x <= last_shown_fire_column; ++x) plot_block_in(frame, x, row, FireField[y][x]);
+  }
 }
 
 // The frame is never cleared: every block drawn here is drawn again in every frame (a lit

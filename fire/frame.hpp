@@ -26,16 +26,21 @@ inline constexpr uint8_t last_shown_fire_column = 78;
 // The 64000-byte picture, obtained once with request_memory and cleared once.
 extern PROGRAM_STATE MemoryBlock FrameBuffer;
 
-// Fills the 16 pixels of block (column, row) with the colour: four runs of four bytes, 320
-// bytes apart. Blocks outside the grid are left alone, so nothing past the 64000 bytes is
-// ever written. The runs go through fill_memory, which reaches the block wherever the
-// runtime put it.
-inline void plot_block(uint16_t column, uint8_t row, uint8_t colour) {
+// Fills the 16 pixels of block (column, row) of the frame with the colour: four runs of
+// four bytes, 320 bytes apart. Blocks outside the grid are left alone, so nothing past the
+// 64000 bytes is ever written. The runs go through fill_memory, which reaches the block
+// wherever the runtime put it.
+inline void plot_block_in(MemoryBlock frame, uint16_t column, uint8_t row, uint8_t colour) {
   if (column >= block_columns || row >= block_rows) return;
   uint16_t offset = static_cast<uint16_t>(row * block_row_bytes + column * block_size);
-  for (uint8_t line = 0; line < block_size; ++line)
-    fill_memory(FrameBuffer, static_cast<uint16_t>(offset + line * graphics_width), block_size, colour);
+  fill_memory(frame, offset, block_size, colour);
+  fill_memory(frame, static_cast<uint16_t>(offset + graphics_width), block_size, colour);
+  fill_memory(frame, static_cast<uint16_t>(offset + 2 * graphics_width), block_size, colour);
+  fill_memory(frame, static_cast<uint16_t>(offset + 3 * graphics_width), block_size, colour);
 }
+
+// The same in the FrameBuffer.
+inline void plot_block(uint16_t column, uint8_t row, uint8_t colour) { plot_block_in(FrameBuffer, column, row, colour); }
 
 // Field rows 14..41, columns 1..78, as blocks in their heat colour.
 void draw_fire();
