@@ -13,10 +13,12 @@
 // The block handed out by request_memory: plain memory here.
 using MemoryBlock = uint8_t*;
 
-// Fills count bytes of the block from offset on. A constant count of a few bytes becomes
-// a single store.
+// Fills count bytes of the block from offset on. Written as a loop rather than a memset
+// call so that the compiler sees the stores: a constant count of a few bytes becomes a
+// single store, and a loop of such fills can be vectorised; a long fill still becomes
+// memset.
 inline void fill_memory(MemoryBlock block, uint16_t offset, uint16_t count, uint8_t value) {
-  memset(block + offset, value, count);
+  for (uint16_t i = 0; i < count; ++i) block[offset + i] = value;
 }
 
 // Reads one byte of the block (tests and tools look at the frame through this).
