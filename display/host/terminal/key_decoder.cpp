@@ -93,8 +93,8 @@ uint8_t modifiers_from(unsigned parameter) {
   return modifiers;
 }
 
-KeyAction action_from(const Csi& csi) {
-  if (!csi.present[1][1]) return KeyAction::tap;
+KeyAction action_from(const Csi& csi, bool events_reported) {
+  if (!csi.present[1][1]) return events_reported ? KeyAction::press : KeyAction::tap;
   switch (csi.values[1][1]) {
     case 2: return KeyAction::repeat;
     case 3: return KeyAction::release;
@@ -201,7 +201,7 @@ Key key_for_final(char final) {
   }
 }
 
-void decode_csi(const Csi& csi, std::vector<DecodedInput>& out) {
+void decode_csi(const Csi& csi, bool events_reported, std::vector<DecodedInput>& out) {
   if (csi.marker == '?') {
     DecodedInput reply;
     if (csi.final == 'u') {
@@ -216,7 +216,7 @@ void decode_csi(const Csi& csi, std::vector<DecodedInput>& out) {
   }
   if (csi.marker != 0) return;
   uint8_t modifiers = modifiers_from(csi.value(1, 0, 1));
-  KeyAction action = action_from(csi);
+  KeyAction action = action_from(csi, events_reported);
   Key key = no_key;
   if (csi.final == 'u' || (csi.final == '~' && csi.value(0, 0, 0) == 27 && csi.count >= 3)) {
     // kitty: CSI code;modifiers:event u; xterm's modifyOtherKeys: CSI 27;modifiers;code ~
@@ -325,7 +325,7 @@ void KeyDecoder::decode(bool final, std::vector<DecodedInput>& out) {
         }
       }
       switch (found.shape) {
-        case Shape::csi: decode_csi(parse_csi(pending_, at, found.length), out); break;
+        case Shape::csi: decode_csi(parse_csi(pending_, at, found.length), events_reported_, out); break;
         case Shape::ss3: decode_ss3(pending_, at, found.length, out); break;
         case Shape::alt: decode_byte(static_cast<uint8_t>(pending_[at + 1]), modifier_alt, out); break;
         default: push(out, keys::escape, 0, KeyAction::tap); break;

@@ -54,10 +54,14 @@ class KeyDecoder {
   void expire(std::vector<DecodedInput>& out);
   // An unfinished sequence is held.
   bool waiting() const { return !pending_.empty(); }
+  // The terminal reports releases (kitty flag 2): a key sequence without an event type is
+  // then a press whose release will come, not a tap. Plain bytes stay taps.
+  void set_events_reported(bool reported) { events_reported_ = reported; }
 
  private:
   void decode(bool final, std::vector<DecodedInput>& out);
   std::string pending_;
+  bool events_reported_ = false;
 };
 
 }  // namespace host::terminal

@@ -24,7 +24,7 @@ bool KeyPresses::held(Key key) const {
 
 void KeyPresses::press_modifiers(uint8_t modifiers, InputSink& sink) {
   for (const Modifier& m : modifier_keys) {
-    if (modifiers & m.bit) sink.key({m.key, true});
+    if ((modifiers & m.bit) && !held(m.key)) sink.key({m.key, true});
   }
 }
 
@@ -32,10 +32,11 @@ void KeyPresses::release(size_t index, InputSink& sink) {
   Held gone = held_[index];
   held_.erase(held_.begin() + static_cast<std::ptrdiff_t>(index));
   sink.key({gone.key, false});
-  // A modifier goes up once no other held key still needs it.
+  // A modifier goes up once no other held key still needs it, unless the terminal reported
+  // it as a key of its own: then its own release lets it go.
   for (int i = 2; i >= 0; --i) {
     const Modifier& m = modifier_keys[i];
-    if (!(gone.modifiers & m.bit)) continue;
+    if (!(gone.modifiers & m.bit) || held(m.key)) continue;
     bool needed = false;
     for (const Held& h : held_) needed = needed || (h.modifiers & m.bit);
     if (!needed) sink.key({m.key, false});
@@ -54,7 +55,8 @@ void KeyPresses::apply(const Keystroke& keystroke, Clock::time_point now, InputS
       sink.key({keystroke.key, true});
       sink.key({keystroke.key, false});
       for (int i = 2; i >= 0; --i) {
-        if (keystroke.modifiers & modifier_keys[i].bit) sink.key({modifier_keys[i].key, false});
+        const Modifier& m = modifier_keys[i];
+        if ((keystroke.modifiers & m.bit) && !held(m.key)) sink.key({m.key, false});
       }
       return;
     case KeyAction::release:

@@ -32,8 +32,9 @@ using namespace terminal;
 constexpr std::chrono::milliseconds escape_wait{50};
 // How long the terminal has to answer the keyboard protocol query.
 constexpr std::chrono::milliseconds query_wait{150};
-// kitty keyboard flags: disambiguate escape codes, report event types.
-constexpr unsigned keyboard_flags = 1 | 2;
+// kitty keyboard flags: disambiguate escape codes, report event types, and report every
+// key as an escape code, since keys that type text have no release events otherwise.
+constexpr unsigned keyboard_flags = 1 | 2 | 8;
 
 class TerminalDisplay final : public Display {
  public:
@@ -146,7 +147,10 @@ class TerminalDisplay final : public Display {
         if (input.kind == DecodedInput::Kind::keystroke) queued_.push_back(input.keystroke);
       }
     }
-    if (flags_seen) session_.use_keyboard_protocol(keyboard_flags);
+    if (flags_seen) {
+      session_.use_keyboard_protocol(keyboard_flags);
+      decoder_.set_events_reported(true);
+    }
   }
 
   void take_signals() {

@@ -1,0 +1,191 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "key_decoder.hpp"
+#include "key_table.hpp"
+
+namespace {
+
+using namespace host::terminal;
+using host::Key;
+
+constexpr uint8_t shift = modifier_shift, alt = modifier_alt, ctrl = modifier_ctrl;
+constexpr KeyAction tap = KeyAction::tap, press = KeyAction::press, release = KeyAction::release,
+                    repeat = KeyAction::repeat, instant = KeyAction::instant;
+
+std::vector<Keystroke> keystrokes(const std::vector<DecodedInput>& inputs) {
+  std::vector<Keystroke> out;
+  for (const DecodedInput& input : inputs) {
+    if (input.kind == DecodedInput::Kind::keystroke) out.push_back(input.keystroke);
+  }
+  return out;
+}
+
+std::string printable(const std::string& bytes) {
+  std::string out;
+  for (unsigned char c : bytes) {
+    if (c < 0x20 || c >= 0x7F) {
+      char hex[8];
+      snprintf(hex, sizeof hex, "\\x%02X", c);
+      out += hex;
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out;
+}
+
+struct Case {
+  std::string bytes;
+  std::vector<Keystroke> expected;
+};
+
+void check(const std::vector<Case>& cases, bool events_reported) {
+  for (const Case& c : cases) {
+    KeyDecoder decoder;
+    decoder.set_events_reported(events_reported);
+    std::vector<DecodedInput> out;
+    decoder.feed(c.bytes, out);
+    decoder.expire(out);
+    std::vector<Keystroke> got = keystrokes(out);
+    ASSERT_EQ(got.size(), c.expected.size()) << printable(c.bytes);
+    for (size_t i = 0; i < got.size(); ++i) {
+      EXPECT_EQ(got[i].key.make, c.expected[i].key.make) << printable(c.bytes) << " #" << i;
+      EXPECT_EQ(got[i].key.extended, c.expected[i].key.extended) << printable(c.bytes) << " #" << i;
+      EXPECT_EQ(got[i].modifiers, c.expected[i].modifiers) << printable(c.bytes) << " #" << i;
+      EXPECT_EQ(got[i].action, c.expected[i].action) << printable(c.bytes) << " #" << i;
+    }
+  }
+}
+
+TEST(KeyDecoder, TerminalBytesBecomeSetOneKeys) {
+  check({
+            {"a", {{Key{0x1E}, 0, tap}}},
+            {"A", {{Key{0x1E}, shift, tap}}},
+            {"1", {{Key{0x02}, 0, tap}}},
+            {"!", {{Key{0x02}, shift, tap}}},
+            {" ", {{keys::space, 0, tap}}},
+            {"/", {{Key{0x35}, 0, tap}}},
+            {"~", {{Key{0x29}, shift, tap}}},
+            {"\r", {{keys::enter, 0, tap}}},
+            {"\t", {{keys::tab, 0, tap}}},
+            {"\x7f", {{keys::backspace, 0, tap}}},
+            {"\x01", {{Key{0x1E}, ctrl, tap}}},
+            {"\x1a", {{Key{0x2C}, ctrl, tap}}},
+            {std::string(1, '\0'), {{keys::space, ctrl, tap}}},
+            {"\x03", {{host::pause_key, ctrl, instant}}},
+            {"\x1b", {{keys::escape, 0, tap}}},
+            {"\x1bx", {{Key{0x2D}, alt, tap}}},
+            {"\x1b\x1b", {{keys::escape, 0, tap}, {keys::escape, 0, tap}}},
+            {"\x1b[A", {{keys::up, 0, tap}}},
+            {"\x1b[B", {{keys::down, 0, tap}}},
+            {"\x1b[C", {{keys::right, 0, tap}}},
+            {"\x1b[D", {{keys::left, 0, tap}}},
+            {"\x1bOA", {{keys::up, 0, tap}}},
+            {"\x1b[1;5C", {{keys::right, ctrl, tap}}},
+            {"\x1b[1;2D", {{keys::left, shift, tap}}},
+            {"\x1b[1;3A", {{keys::up, alt, tap}}},
+            {"\x1b[H", {{keys::home, 0, tap}}},
+            {"\x1b[F", {{keys::end, 0, tap}}},
+            {"\x1b[1~", {{keys::home, 0, tap}}},
+            {"\x1b[2~", {{keys::insert, 0, tap}}},
+            {"\x1b[3~", {{keys::del, 0, tap}}},
+            {"\x1b[5~", {{keys::page_up, 0, tap}}},
+            {"\x1b[6~", {{keys::page_down, 0, tap}}},
+            {"\x1bOP", {{Key{0x3B}, 0, tap}}},
+            {"\x1bOS", {{Key{0x3E}, 0, tap}}},
+            {"\x1b[15~", {{Key{0x3F}, 0, tap}}},
+            {"\x1b[21~", {{Key{0x44}, 0, tap}}},
+            {"\x1b[23~", {{keys::f11, 0, tap}}},
+            {"\x1b[24;5~", {{keys::f12, ctrl, tap}}},
+            {"\x1b[Z", {{keys::tab, shift, tap}}},
+            {"\x1bOM", {{keys::keypad_enter, 0, tap}}},
+            {"\x1bOq", {{Key{0x4F}, 0, tap}}},
+            {"\x1b[27;5;97~", {{Key{0x1E}, ctrl, tap}}},
+            {"ab", {{Key{0x1E}, 0, tap}, {Key{0x30}, 0, tap}}},
+            {"\xc3\xa9", {}},       // a character no US key types
+            {"\x1b[200~", {}},      // bracketed paste start: no key
+            {"\x1b[?1;2c", {}},     // a reply, not a key
+        },
+        false);
+}
+
+TEST(KeyDecoder, KittyReportsPressRepeatAndRelease) {
+  check({
+            {"\x1b[97u", {{Key{0x1E}, 0, press}}},
+            {"\x1b[97;1:2u", {{Key{0x1E}, 0, repeat}}},
+            {"\x1b[97;1:3u", {{Key{0x1E}, 0, release}}},
+            {"\x1b[97;2u", {{Key{0x1E}, shift, press}}},
+            {"\x1b[32;1:3u", {{keys::space, 0, release}}},
+            {"\x1b[27u", {{keys::escape, 0, press}}},
+            {"\x1b[13;1:3u", {{keys::enter, 0, release}}},
+            {"\x1b[57441;2u", {{keys::left_shift, 0, press}}},
+            {"\x1b[57448;5:3u", {{keys::right_ctrl, 0, release}}},
+            {"\x1b[57399u", {{Key{0x52}, 0, press}}},
+            {"\x1b[57414u", {{keys::keypad_enter, 0, press}}},
+            {"\x1b[1;1:3A", {{keys::up, 0, release}}},
+            {"\x1b[A", {{keys::up, 0, press}}},
+            {"\x1b[5;1:3~", {{keys::page_up, 0, release}}},
+            {"\x1b[99;5u", {{host::pause_key, ctrl, instant}}},
+            {"\x1b[99;5:3u", {}},  // Ctrl-C acted on once: its release is dropped
+            {"\x1b[99;5:2u", {}},
+            {"a", {{Key{0x1E}, 0, tap}}},  // plain bytes still report no release
+        },
+        true);
+}
+
+TEST(KeyDecoder, SequenceSplitAcrossReadsIsHeldUntilComplete) {
+  KeyDecoder decoder;
+  std::vector<DecodedInput> out;
+  decoder.feed("\x1b[1;", out);
+  EXPECT_TRUE(out.empty());
+  EXPECT_TRUE(decoder.waiting());
+  decoder.feed("5A", out);
+  ASSERT_EQ(keystrokes(out).size(), 1u);
+  EXPECT_EQ(keystrokes(out)[0], (Keystroke{keys::up, ctrl, tap}));
+  EXPECT_FALSE(decoder.waiting());
+
+  out.clear();
+  decoder.feed("\x1b", out);
+  EXPECT_TRUE(out.empty()) << "a lone ESC may start a sequence";
+  decoder.feed("OP", out);
+  ASSERT_EQ(keystrokes(out).size(), 1u);
+  EXPECT_EQ(keystrokes(out)[0].key, Key{0x3B});
+
+  out.clear();
+  decoder.feed("\xe2\x82", out);
+  decoder.feed("\xac" "b", out);
+  ASSERT_EQ(keystrokes(out).size(), 1u) << "a split UTF-8 character is skipped whole";
+  EXPECT_EQ(keystrokes(out)[0].key, Key{0x30});
+}
+
+TEST(KeyDecoder, LoneEscapeIsEscapeOnlyOnceNothingFollowsInTime) {
+  KeyDecoder decoder;
+  std::vector<DecodedInput> out;
+  decoder.feed("\x1b", out);
+  EXPECT_TRUE(keystrokes(out).empty());
+  decoder.expire(out);
+  ASSERT_EQ(keystrokes(out).size(), 1u);
+  EXPECT_EQ(keystrokes(out)[0], (Keystroke{keys::escape, 0, tap}));
+  EXPECT_FALSE(decoder.waiting());
+
+  out.clear();
+  decoder.feed("\x1b[", out);
+  decoder.expire(out);
+  ASSERT_EQ(keystrokes(out).size(), 1u) << "ESC [ with nothing after it is Alt+[";
+  EXPECT_EQ(keystrokes(out)[0], (Keystroke{Key{0x1A}, alt, tap}));
+}
+
+TEST(KeyDecoder, RepliesToTheQueriesAreTold) {
+  KeyDecoder decoder;
+  std::vector<DecodedInput> out;
+  decoder.feed("\x1b[?11u\x1b[?62;22c", out);
+  ASSERT_EQ(out.size(), 2u);
+  EXPECT_EQ(out[0].kind, DecodedInput::Kind::keyboard_flags);
+  EXPECT_EQ(out[0].flags, 11u);
+  EXPECT_EQ(out[1].kind, DecodedInput::Kind::device_attributes);
+}
+
+}  // namespace
