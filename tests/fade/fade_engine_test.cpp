@@ -20,7 +20,7 @@ using fade_test::probe_edition;
 using fade_test::probe_row;
 using fade_test::run_fade;
 
-constexpr uint64_t ms = 1'000'000;
+using fade_test::ms;
 constexpr int steps_per_fade = 63;
 constexpr int steps_per_cycle = 2 * steps_per_fade;
 

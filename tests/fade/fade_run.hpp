@@ -14,6 +14,8 @@
 
 namespace fade_test {
 
+inline constexpr uint64_t ms = 1'000'000;
+
 // One fade step: the level, the backdrop and the four DAC writes it made, in order.
 struct Step {
   uint64_t retrace = 0;  // the retrace whose start the step waited for
