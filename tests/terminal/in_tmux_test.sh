@@ -1,0 +1,201 @@
+#!/usr/bin/env bash
+# The programs on the terminal display inside a real terminal: a tmux server of our own,
+# 80 x 25, on a socket no one else uses. Each case starts the program in a pane through a
+# small script that notes the terminal modes before and after and the exit code, then
+# looks at the pane with capture-pane and at tmux's alternate-screen and cursor flags.
+#
+#   in_tmux_test.sh CASE LUMORA ZENDOK
+set -uo pipefail
+
+case_name="$1"
+lumora="$2"
+zendok="$3"
+
+socket="zendok-terminal-$case_name-$$-$RANDOM"
+work="$(mktemp -d)"
+tmx() { timeout 10 tmux -L "$socket" -f /dev/null "$@"; }
+cleanup() {
+  tmux -L "$socket" kill-server >/dev/null 2>&1
+  rm -rf "$work"
+}
+trap cleanup EXIT
+trap 'exit 3' INT TERM HUP
+
+failures=0
+fail() {
+  echo "FAIL: $*" >&2
+  failures=$((failures + 1))
+}
+
+# Starts PROGRAM in the pane with the given environment (NAME=VALUE words).
+start() {
+  local program="$1"
+  shift
+  {
+    echo 'ulimit -c 0'
+    echo "stty -a > '$work/stty.before'"
+    printf 'env'
+    printf " %q" "$@" ZENDOK_DISPLAY=terminal "$program"
+    echo
+    echo "echo \$? > '$work/code'"
+    echo "stty -a > '$work/stty.after'"
+    echo "echo PROMPT"
+    echo "tmux wait-for -S ended"
+    echo "exec sleep 120"
+  } > "$work/run.sh"
+  tmux -L "$socket" -f /dev/null new-session -d -x 80 -y 25 "sh '$work/run.sh'" || {
+    echo "FAIL: tmux cannot start" >&2
+    exit 1
+  }
+}
+
+# Waits until the program has ended (at most SECONDS).
+wait_end() {
+  if ! timeout "$1" tmux -L "$socket" wait-for ended; then
+    fail "the program did not end within $1 s"
+    exit 1
+  fi
+}
+
+flags() { tmx display-message -p '#{alternate_on} #{cursor_flag}'; }
+
+# Waits until the pane shows TEXT (at most SECONDS).
+wait_for_text() {
+  local text="$1" seconds="$2" i
+  for ((i = 0; i < seconds * 10; ++i)); do
+    tmx capture-pane -p | grep -qF -- "$text" && return 0
+    sleep 0.1
+  done
+  fail "the pane never showed \"$text\""
+  tmx capture-pane -p >&2
+  return 1
+}
+
+# The program running in the pane: the pane shell's child.
+program_pid() {
+  local shell
+  shell="$(tmx display-message -p '#{pane_pid}')"
+  ps -o pid= --ppid "$shell" | tr -d ' ' | head -n 1
+}
+
+# Running: the alternate screen is on and the cursor hidden (or, with an argument of 1,
+# shown where the program shows it).
+expect_taken_over() {
+  local f expected="1 ${1:-0}"
+  f="$(flags)"
+  [ "$f" = "$expected" ] || fail "while running, alternate screen and cursor flags are \"$f\", not \"$expected\""
+}
+
+# Ended: modes, screen and cursor as they were, and the exit code.
+expect_restored() {
+  local code="$1" f
+  [ "$(cat "$work/code" 2>/dev/null)" = "$code" ] || fail "exit code $(cat "$work/code" 2>/dev/null), not $code"
+  if ! diff "$work/stty.before" "$work/stty.after" >&2; then fail "terminal modes differ after the program"; fi
+  f="$(flags)"
+  [ "$f" = "0 1" ] || fail "after the program, alternate screen and cursor flags are \"$f\", not \"0 1\""
+  tmx capture-pane -p | grep -qx PROMPT || fail "the shell's line does not follow"
+}
+
+lumora_credit_1='tHIS bE dONE fOR kESTROVAN oF zENDOK!'
+lumora_credit_2='tRUMEL - %zENDOK%rUK!%'
+blue=$'\e[38;2;0;0;170m'
+white=$'\e[38;2;255;255;255m'
+grey=$'\e[38;2;170;170;170m'
+on_black=$'\e[48;2;0;0;0m'
+half_block=$'\xe2\x96\x80'
+
+case "$case_name" in
+  credits)
+    # lumora ended by a scripted key: its credits stay on the normal screen as text, in
+    # 24-bit colour, exactly as the text page showed them, and the prompt follows.
+    start "$lumora" COLORTERM=truecolor ZENDOK_KEYS=1s:space "ZENDOK_CAPTURE=$work/last.png"
+    wait_for_text "$lumora_credit_1" 20
+    expect_taken_over 1  # the credits show the cursor after the second line
+    tmx capture-pane -e -p > "$work/shown"
+    wait_end 10
+    expect_restored 0
+    tmx capture-pane -e -p > "$work/printed"
+    # tmux writes the colours a row starts in at its first change only, foreground first.
+    head -n 1 "$work/printed" | grep -qxF "$blue$on_black$lumora_credit_1" || fail "first credit line not blue on black"
+    expected_2="tRUMEL ${white}- ${grey}%${white}zENDOK${grey}%${white}rUK!${grey}%"
+    sed -n 2p "$work/printed" | grep -qxF "$expected_2" || fail "second credit line not in its colours"
+    tmx capture-pane -p | head -n 2 | diff <(printf '%s\n' "$lumora_credit_1" "$lumora_credit_2") - >&2 ||
+      fail "the credits are not there as plain text"
+    # Every row the program printed is the row the text page showed, colours included.
+    rows="$(grep -n -m1 PROMPT "$work/printed" | cut -d: -f1)"
+    if [ -z "$rows" ] || [ "$rows" -lt 3 ]; then
+      fail "no last screen before the prompt"
+    else
+      diff <(head -n $((rows - 1)) "$work/shown" | sed 's/\x1b\[[0-9;]*m *$//; s/ *$//') \
+        <(head -n $((rows - 1)) "$work/printed" | sed 's/\x1b\[[0-9;]*m *$//; s/ *$//') >&2 ||
+        fail "the printed last screen differs from the text page shown"
+    fi
+    [ "$(head -c 8 "$work/last.png" | od -An -tx1 | tr -d ' \n')" = 89504e470d0a1a0a ] ||
+      fail "ZENDOK_CAPTURE wrote no PNG"
+    ;;
+  key)
+    # zendok ended by a real key typed into the terminal: tmux reports no releases, so the
+    # release the fire waits for is made up shortly after the press.
+    start "$zendok" COLORTERM=truecolor
+    sleep 1.5
+    expect_taken_over
+    tmx capture-pane -p | grep -qF "$half_block" || fail "no half blocks for the fire"
+    tmx send-keys space
+    wait_end 10
+    expect_restored 0
+    tmx capture-pane -p | grep -qF 'zendok intro by vortalis of zendok' || fail "no credits after the fire"
+    ;;
+  ctrl-c)
+    # Ctrl-C is the terminal's Ctrl-Break: "^C" at the next console output, exit code 255.
+    start "$lumora" COLORTERM=truecolor
+    sleep 1
+    expect_taken_over
+    tmx send-keys C-c
+    wait_end 15
+    expect_restored 255
+    tmx capture-pane -p | grep -qxF '^C' || fail "no ^C line"
+    ;;
+  sigterm | sighup | sigquit | sigsegv)
+    # Ended from outside (or by a crash): the terminal is still given back.
+    signal="${case_name#sig}"
+    signal="${signal^^}"
+    start "$zendok" COLORTERM=truecolor
+    sleep 1.5
+    expect_taken_over
+    pid="$(program_pid)"
+    [ -n "$pid" ] || { fail "no program running"; exit 1; }
+    kill -s "$signal" "$pid"
+    wait_end 10
+    expect_restored $((128 + $(kill -l "$signal")))
+    ;;
+  resize)
+    # SIGWINCH: the picture is drawn again to fit; too small a terminal gets a message.
+    start "$zendok" COLORTERM=truecolor
+    sleep 1.5
+    # Widths of the rows shown, colour codes taken out; a half block counts one column.
+    # Scaled by two, every cell is one block in its background colour, so -e is needed.
+    widths() { tmx capture-pane -e -p | sed "s/\x1b\[[0-9;]*m//g; s/$half_block/X/g" | awk '{ print length($0) }'; }
+    widest() { widths | sort -n | tail -n 1; }
+    [ "$(widest)" -le 80 ] || fail "wider than the terminal before the resize"
+    tmx resize-window -x 160 -y 50
+    sleep 1
+    [ "$(widest)" -gt 120 ] || fail "not drawn to the new width of 160 columns"
+    [ "$(tmx capture-pane -p | wc -l)" -eq 50 ] || fail "the pane is not 50 rows"
+    [ "$(widths | sed -n 50p)" -gt 120 ] || fail "the fire does not reach the new bottom row"
+    tmx resize-window -x 30 -y 10
+    wait_for_text 'terminal too small' 5
+    tmx resize-window -x 80 -y 25
+    sleep 0.5
+    tmx capture-pane -p | grep -qF 'too small' && fail "the message stays after growing back"
+    tmx send-keys space
+    wait_end 10
+    expect_restored 0
+    ;;
+  *)
+    echo "unknown case $case_name" >&2
+    exit 2
+    ;;
+esac
+
+[ "$failures" -eq 0 ] || exit 1
+echo "ok: $case_name"
