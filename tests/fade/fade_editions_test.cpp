@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "credits_screen.hpp"
 #include "editions.hpp"
 #include "fade_run.hpp"
 
@@ -75,13 +76,6 @@ struct CreditsCase {
   uint8_t cell_under_cursor;  // the attribute the program finds under the cursor
 };
 
-// One piece of the credits: text from a column of a row in a text colour.
-struct Piece {
-  int column, row;
-  std::string text;
-  uint8_t colour;
-};
-
 TEST(FadeEditions, CreditsScreenCellByCellOnTheStartUpBackground) {
   const CreditsCase cases[] = {
       {"lumora", &lumora_edition, "tHIS bE dONE fOR kESTROVAN oF zENDOK!", 0x07},
@@ -96,23 +90,7 @@ TEST(FadeEditions, CreditsScreenCellByCellOnTheStartUpBackground) {
                                           adapter.attribute_at(0, 0) = cell;
                                         }});
     ASSERT_EQ(run.result.exit_code, 0);
-    const uint8_t startup = cell & 0x7F;  // blink dropped
-    const uint8_t background = cell & 0x70;
-    const Piece pieces[] = {
-        {1, 1, c.first_line, 1}, {1, 2, "tRUMEL ", 1}, {8, 2, "- ", 15}, {10, 2, "%", 7}, {11, 2, "zENDOK", 15},
-        {17, 2, "%", 7},         {18, 2, "rUK!", 15},  {22, 2, "%", 7},
-    };
-    uint8_t expected[text_page_bytes];
-    for (int i = 0; i < 2000; ++i) {
-      expected[2 * i] = ' ';
-      expected[2 * i + 1] = startup;  // cleared in the start-up attribute
-    }
-    for (const Piece& piece : pieces)
-      for (size_t i = 0; i < piece.text.size(); ++i) {
-        const int at = 2 * (80 * (piece.row - 1) + piece.column - 1 + int(i));
-        expected[at] = uint8_t(piece.text[i]);
-        expected[at + 1] = background | piece.colour;
-      }
+    const std::array<uint8_t, text_page_bytes> expected = fade_test::credits_screen(c.first_line, cell & 0x7F);
     const host::Adapter& screen = run.final_screen;
     for (int i = 0; i < 2000; ++i) {
       ASSERT_EQ(screen.text_page[2 * i], expected[2 * i]) << "column " << i % 80 + 1 << " row " << i / 80 + 1;
