@@ -1,10 +1,233 @@
+// The window display: the adapter's pictures in an SDL window, the keyboard from its key
+// events. The machine calls show() at every retrace start and sleeps in wait_until(), so
+// the pace is the intro's own retrace clock, never the monitor's, and nothing spins.
+//
+// The picture is enlarged on the CPU and handed to the window as its plain framebuffer;
+// on X11 that is a shared-memory image, which costs far less than a 3D context when the
+// X server renders in software.
+
+#include <SDL.h>
+#include <errno.h>
+#include <stdlib.h>
+#include <string.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+#include <vector>
+
 #include "display.hpp"
+#include "key_router.hpp"
+#include "last_screen.hpp"
+#include "picture_scaler.hpp"
+#include "window_layout.hpp"
 
 namespace host {
 
+namespace {
+
+using window::Size;
+
+// Room left below the opening size for the title bar the window manager adds.
+constexpr int title_bar_allowance = 40;
+
+bool set(const char* variable) {
+  const char* value = getenv(variable);
+  return value != nullptr && *value != '\0';
+}
+
+// 0x00RRGGBB words, as the scan-out and the scaler write them.
+bool takes_rgb_words(const SDL_PixelFormat& format) {
+  return format.BytesPerPixel == 4 && format.Rmask == 0xFF0000u && format.Gmask == 0x00FF00u &&
+         format.Bmask == 0x0000FFu;
+}
+
+class WindowDisplay final : public Display {
+ public:
+  ~WindowDisplay() override { close_window(); }
+
+  bool open(std::string& error);
+
+  bool live() const override { return true; }
+  bool wants_rgb() const override { return true; }
+  void show(const Adapter& adapter, const RgbPicture* rgb, uint64_t retrace) override;
+  void wait_until(WallClock::time_point deadline, InputSink& sink) override;
+  void poll(InputSink& sink) override;
+  void finish(const Adapter& adapter, int exit_code) override;
+
+ private:
+  void draw();
+  void handle(const SDL_Event& event, InputSink& sink);
+  void toggle_fullscreen();
+  void close_window();
+
+  SDL_Window* window_ = nullptr;
+  bool initialised_ = false;  // SDL's video subsystem is ours to shut down
+  window::PictureScaler scaler_;
+  window::KeyRouter keys_;
+  RgbPicture shown_;                // the picture in the window now
+  std::vector<uint32_t> converted_;  // for a window whose pixels are not 0x00RRGGBB words
+  bool redraw_ = true;              // the window needs drawing even if the picture is the same
+  bool closed_ = false;
+};
+
+bool WindowDisplay::open(std::string& error) {
+  // Without a graphical session SDL would try other video back ends, such as taking over
+  // the console's framebuffer; the terminal display is the better choice there.
+  if (!set("SDL_VIDEODRIVER") && !set("DISPLAY") && !set("WAYLAND_DISPLAY")) {
+    error = "ZENDOK_DISPLAY=window: no graphical display (DISPLAY and WAYLAND_DISPLAY are unset)";
+    return false;
+  }
+
+  SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    error = std::string("ZENDOK_DISPLAY=window: cannot open a window: ") + SDL_GetError();
+    return false;
+  }
+  initialised_ = true;
+  // A plain shared-memory image rather than a texture; SDL_FRAMEBUFFER_ACCELERATION in the
+  // environment still overrides this.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (driver != nullptr && strcmp(driver, "x11") == 0) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+
+  SDL_Rect usable{0, 0, 640, 480 + title_bar_allowance};
+  SDL_GetDisplayUsableBounds(0, &usable);
+  Size size = window::opening_size({usable.w, usable.h}, title_bar_allowance);
+  window_ = SDL_CreateWindow(program_invocation_short_name, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                             size.width, size.height, SDL_WINDOW_RESIZABLE);
+  if (window_ == nullptr || SDL_GetWindowSurface(window_) == nullptr) {
+    error = std::string("ZENDOK_DISPLAY=window: cannot open a window: ") + SDL_GetError();
+    close_window();
+    return false;
+  }
+  SDL_SetWindowMinimumSize(window_, 320, 240);
+  // Keys only: no text input, no input method popping up.
+  SDL_StopTextInput();
+  draw();
+  return true;
+}
+
+void WindowDisplay::close_window() {
+  if (window_ != nullptr) SDL_DestroyWindow(window_);
+  window_ = nullptr;
+  if (initialised_) SDL_Quit();
+  initialised_ = false;
+}
+
+void WindowDisplay::finish(const Adapter& adapter, int) {
+  close_window();
+  // The window takes the screen with it; a program that ends in text mode leaves its last
+  // screen (the credits) on the terminal it was started from, as DOS leaves it for the prompt.
+  if (!adapter.graphics() && isatty(STDOUT_FILENO)) {
+    terminal::ColourDepth depth = terminal::colour_depth_from(getenv("COLORTERM"), getenv("TERM"));
+    std::string text = terminal::last_screen_text(adapter, depth, 80);
+    fwrite(text.data(), 1, text.size(), stdout);
+    fflush(stdout);
+  }
+}
+
+void WindowDisplay::show(const Adapter&, const RgbPicture* rgb, uint64_t) {
+  if (window_ == nullptr || rgb == nullptr) return;
+  // Most retraces of the fade intro show the same picture again; the window keeps it.
+  if (!redraw_ && rgb->width == shown_.width && rgb->height == shown_.height && rgb->pixels == shown_.pixels) return;
+  shown_.width = rgb->width;
+  shown_.height = rgb->height;
+  shown_.pixels = rgb->pixels;
+  draw();
+}
+
+void WindowDisplay::draw() {
+  SDL_Surface* surface = SDL_GetWindowSurface(window_);
+  if (surface == nullptr || surface->w <= 0 || surface->h <= 0) return;
+  const Size drawable{surface->w, surface->h};
+  if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+  if (takes_rgb_words(*surface->format)) {
+    scaler_.draw(shown_, drawable, static_cast<uint32_t*>(surface->pixels), surface->pitch / 4);
+  } else {
+    converted_.resize(static_cast<size_t>(drawable.width) * drawable.height);
+    scaler_.draw(shown_, drawable, converted_.data(), drawable.width);
+    SDL_ConvertPixels(drawable.width, drawable.height, SDL_PIXELFORMAT_RGB888, converted_.data(), drawable.width * 4,
+                      surface->format->format, surface->pixels, surface->pitch);
+  }
+  if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+  SDL_UpdateWindowSurface(window_);
+  redraw_ = false;
+}
+
+void WindowDisplay::wait_until(WallClock::time_point deadline, InputSink& sink) {
+  auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - WallClock::now());
+  if (left.count() < 1) {
+    // SDL waits in whole milliseconds; the rest is slept without looking.
+    poll(sink);
+    std::this_thread::sleep_until(deadline);
+    return;
+  }
+  SDL_Event event;
+  if (SDL_WaitEventTimeout(&event, static_cast<int>(left.count())) != 0) {
+    handle(event, sink);
+    poll(sink);
+  }
+}
+
+void WindowDisplay::poll(InputSink& sink) {
+  SDL_Event event;
+  while (SDL_PollEvent(&event) != 0) handle(event, sink);
+}
+
+void WindowDisplay::handle(const SDL_Event& event, InputSink& sink) {
+  switch (event.type) {
+    case SDL_QUIT:
+      if (!closed_) sink.close();
+      closed_ = true;
+      break;
+    case SDL_WINDOWEVENT:
+      switch (event.window.event) {
+        case SDL_WINDOWEVENT_CLOSE:
+          if (!closed_) sink.close();
+          closed_ = true;
+          break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+          // The keys' releases go elsewhere now; let the program see them all go up.
+          sink.release_all();
+          keys_.focus_lost();
+          break;
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_RESTORED:
+          redraw_ = true;
+          break;
+        default:
+          break;
+      }
+      break;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
+      const SDL_KeyboardEvent& key = event.key;
+      window::KeyAction action = keys_.route(key.keysym.scancode, event.type == SDL_KEYDOWN, key.repeat != 0,
+                                             (key.keysym.mod & KMOD_ALT) != 0);
+      if (action.kind == window::KeyAction::Kind::toggle_fullscreen) toggle_fullscreen();
+      if (action.kind == window::KeyAction::Kind::key) sink.key(action.event);
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+void WindowDisplay::toggle_fullscreen() {
+  bool fullscreen = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+  SDL_SetWindowFullscreen(window_, fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  SDL_ShowCursor(fullscreen ? SDL_ENABLE : SDL_DISABLE);
+  redraw_ = true;
+}
+
+}  // namespace
+
 std::unique_ptr<Display> open_window_display(std::string& error) {
-  error = "ZENDOK_DISPLAY=window: the window display is not built yet";
-  return nullptr;
+  auto display = std::make_unique<WindowDisplay>();
+  if (!display->open(error)) return nullptr;
+  return display;
 }
 
 }  // namespace host
