@@ -28,6 +28,8 @@ void check_break();
 
 // Saves the INT 1Bh vector and points it at the hook; exit_program puts it back.
 void hook_break();
+// Puts the saved INT 1Bh vector back (a program that stays resident calls it itself).
+void restore_break();
 // Measures how the timer counts, for delay_ms.
 void calibrate_delay();
 

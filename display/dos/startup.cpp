@@ -4,7 +4,10 @@
 // runtime's start-up with a 32-bit call, which is how the compiled code returns.
 //
 // The Ctrl-Break hook lives here too: the BIOS keyboard interrupt calls INT 1Bh with any
-// DS, so the hook reaches the flag through CS and returns with a 16-bit IRET.
+// DS, so the hook reaches the flag through CS and returns with a 16-bit IRET. DOS's own
+// Ctrl-C route (INT 23h) is pointed at a bare IRET, so that DOS cannot end the program
+// behind the runtime's back with INT 1Bh still pointing here; DOS itself puts INT 23h
+// back when the program ends.
 
 #include "console.hpp"
 #include "real_mode.hpp"
@@ -32,12 +35,15 @@ _start:
   .globl break_hook
 break_hook:
   movb $1, %cs:break_requested
+  .globl ignore_interrupt
+ignore_interrupt:
   iret
   .code16gcc
   .popsection
 )");
 
 extern "C" void break_hook();
+extern "C" void ignore_interrupt();
 
 namespace {
 
@@ -60,11 +66,10 @@ void hook_break() {
   saved_break_offset = offset;
   // Function 25h takes the new vector in DS:DX; DS is already the program's segment.
   dos::dos_service(0x251B, 0, 0, static_cast<uint16_t>(reinterpret_cast<uint32_t>(&break_hook)));
+  dos::dos_service(0x2523, 0, 0, static_cast<uint16_t>(reinterpret_cast<uint32_t>(&ignore_interrupt)));
 }
 
-}  // namespace runtime
-
-void exit_program(uint8_t code) {
+void restore_break() {
   if (saved_break_segment != 0) {
     uint16_t ax = 0x251B;
     uint16_t dx = saved_break_offset;
@@ -72,7 +77,14 @@ void exit_program(uint8_t code) {
                  : "+a"(ax), "+d"(dx)
                  : "r"(saved_break_segment)
                  : "cc", "memory");
+    saved_break_segment = 0;
   }
+}
+
+}  // namespace runtime
+
+void exit_program(uint8_t code) {
+  runtime::restore_break();
   dos::dos_service(static_cast<uint16_t>(0x4C00 | code));
   __builtin_unreachable();
 }

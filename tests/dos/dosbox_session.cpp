@@ -1,0 +1,213 @@
+#include "dosbox_session.hpp"
+
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+namespace {
+
+// Keys DOSBox passes on, by SDL 1.2 key symbol; F12 takes the screenshot instead. A
+// mapper file replaces all of DOSBox's bindings, so every key the tests send is here.
+constexpr const char* key_map = R"(hand_scrshot "key 293"
+key_esc "key 27"
+key_enter "key 13"
+key_space "key 32"
+key_a "key 97"
+key_b "key 98"
+key_f1 "key 282"
+key_lshift "key 304"
+key_lctrl "key 306"
+key_pause "key 19"
+)";
+
+// A path under the build folder as drive C: sees it.
+std::string dos_path(std::string path) {
+  std::replace(path.begin(), path.end(), '/', '\\');
+  return "C:\\" + path;
+}
+
+std::string batch_file(const DosboxRun& run) {
+  std::ostringstream bat;
+  bat << "@ECHO OFF\r\n";
+  bat << dos_path("tests/dos/programs/SCRDUMP.COM") << " D:\\BEFORE.BIN\r\n";
+  for (const std::string& command : run.before) bat << dos_path("tests/dos/programs/" + command) << "\r\n";
+  bat << dos_path(run.program) << "\r\n";
+  // ERRORLEVEL n holds for every exit code of n or more: counted up, RC ends exact.
+  bat << "SET RC=0\r\n";
+  for (int code = 1; code <= 255; ++code) bat << "IF ERRORLEVEL " << code << " SET RC=" << code << "\r\n";
+  bat << dos_path("tests/dos/programs/SCRDUMP.COM") << " D:\\AFTER.BIN\r\n";
+  bat << "ECHO %RC%> D:\\RC.TXT\r\n";
+  bat << "EXIT\r\n";
+  return bat.str();
+}
+
+std::string configuration(const DosboxRun& run, const fs::path& folder) {
+  std::ostringstream conf;
+  conf << "[sdl]\nfullscreen=false\noutput=surface\nusescancodes=false\nmapperfile=" << (folder / "keys.map").string()
+       << "\n[dosbox]\nmachine=vgaonly\nmemsize=16\ncaptures=" << (folder / "capture").string()
+       << "\n[render]\nframeskip=0\naspect=false\nscaler=none\n"
+       << "[cpu]\ncore=normal\ncputype=386\ncycles=fixed " << run.cycles << "\n"
+       << "[mixer]\nnosound=true\n[speaker]\npcspeaker=false\ntandy=off\ndisney=false\n"
+       << "[sblaster]\nsbtype=none\n[gus]\ngus=false\n[midi]\nmpu401=none\nmididevice=none\n"
+       << "[dos]\nxms=false\nems=false\numb=false\n"
+       << "[autoexec]\n@ECHO OFF\nMOUNT C \"" << dos_build_folder().string() << "\"\nMOUNT D \""
+       << (folder / "drive").string() << "\"\nD:\nD:\\RUN.BAT\n";
+  return conf.str();
+}
+
+void write_file(const fs::path& path, const std::string& text) {
+  std::ofstream out(path, std::ios::binary);
+  out << text;
+}
+
+// Xvfb picks a free display and writes its number to the given descriptor.
+std::string read_display(int fd) {
+  std::string number;
+  auto deadline = std::chrono::steady_clock::now() + 10s;
+  while (std::chrono::steady_clock::now() < deadline) {
+    pollfd wait{fd, POLLIN, 0};
+    if (poll(&wait, 1, 100) <= 0) continue;
+    char c;
+    if (read(fd, &c, 1) != 1) break;
+    if (c == '\n') return ":" + number;
+    number += c;
+  }
+  return "";
+}
+
+}  // namespace
+
+fs::path dos_build_folder() {
+  const char* folder = std::getenv("ZENDOK_DOS_BUILD");
+  return folder != nullptr ? fs::path(folder) : fs::path(ZENDOK_DOS_BUILD_DEFAULT);
+}
+
+DosboxSession::DosboxSession(const DosboxRun& run) {
+  char name[] = "/tmp/zendok-dosbox-XXXXXX";
+  if (mkdtemp(name) == nullptr) {
+    ADD_FAILURE() << "no temporary folder";
+    return;
+  }
+  folder_ = name;
+  fs::create_directory(folder_ / "drive");
+  fs::create_directory(folder_ / "capture");
+  write_file(folder_ / "keys.map", key_map);
+  write_file(folder_ / "drive" / "RUN.BAT", batch_file(run));
+  write_file(folder_ / "dosbox.conf", configuration(run, folder_));
+
+  if (!fs::exists(dos_build_folder() / run.program)) {
+    ADD_FAILURE() << (dos_build_folder() / run.program) << " is missing: build the dos preset first";
+    return;
+  }
+  int pipe_fds[2];
+  if (pipe(pipe_fds) != 0) {
+    ADD_FAILURE() << "no pipe";
+    return;
+  }
+  xvfb_ = std::make_unique<ChildProcess>(
+      std::vector<std::string>{"Xvfb", "-displayfd", std::to_string(pipe_fds[1]), "-screen", "0", "1024x768x24",
+                               "-nolisten", "tcp"},
+      std::vector<std::string>{}, (folder_ / "xvfb.log").string(), pipe_fds[1]);
+  close(pipe_fds[1]);
+  display_ = read_display(pipe_fds[0]);
+  close(pipe_fds[0]);
+  if (display_.empty()) {
+    ADD_FAILURE() << "Xvfb did not start";
+    return;
+  }
+  dosbox_ = std::make_unique<ChildProcess>(
+      std::vector<std::string>{"dosbox", "-conf", (folder_ / "dosbox.conf").string(), "-noconsole"},
+      std::vector<std::string>{"DISPLAY=" + display_, "SDL_AUDIODRIVER=dummy", "HOME=" + folder_.string()},
+      (folder_ / "dosbox.log").string());
+  // Keys go to the window with the input focus; there is no window manager to give it.
+  std::optional<int> found =
+      run_command({"xdotool", "search", "--sync", "--limit", "1", "--class", "dosbox", "windowfocus", "--sync"},
+                  {"DISPLAY=" + display_}, 15s);
+  if (found != 0) {
+    ADD_FAILURE() << "the DOSBox window did not come up\n" << log();
+    return;
+  }
+  started_ = true;
+}
+
+DosboxSession::~DosboxSession() {
+  end();
+  if (!folder_.empty()) {
+    std::error_code ignored;
+    fs::remove_all(folder_, ignored);
+  }
+}
+
+void DosboxSession::end() {
+  if (dosbox_) dosbox_->stop();
+  if (xvfb_) xvfb_->stop();
+}
+
+void DosboxSession::xdotool(const std::vector<std::string>& arguments) {
+  std::vector<std::string> argv{"xdotool"};
+  argv.insert(argv.end(), arguments.begin(), arguments.end());
+  EXPECT_EQ(run_command(argv, {"DISPLAY=" + display_}, 5s), 0) << "xdotool failed";
+}
+
+void DosboxSession::key(const std::string& keys) { xdotool({"key", "--delay", "60", keys}); }
+void DosboxSession::key_down(const std::string& key) { xdotool({"keydown", key}); }
+void DosboxSession::key_up(const std::string& key) { xdotool({"keyup", key}); }
+
+std::optional<Screenshot> DosboxSession::screenshot() {
+  if (!dosbox_ || !dosbox_->running()) return std::nullopt;
+  xdotool({"key", "F12"});
+  auto deadline = std::chrono::steady_clock::now() + 3s;
+  while (std::chrono::steady_clock::now() < deadline) {
+    for (const auto& entry : fs::directory_iterator(folder_ / "capture")) {
+      const std::string name = entry.path().filename().string();
+      if (entry.path().extension() != ".png" || seen_shots_.contains(name)) continue;
+      // DOSBox finishes writing the file within a moment.
+      for (int attempt = 0; attempt < 20; ++attempt) {
+        if (std::optional<Picture> picture = read_png(entry.path().string())) {
+          seen_shots_.insert(name);
+          return Screenshot{std::move(*picture), std::chrono::steady_clock::now()};
+        }
+        std::this_thread::sleep_for(20ms);
+      }
+      return std::nullopt;
+    }
+    std::this_thread::sleep_for(10ms);
+  }
+  return std::nullopt;
+}
+
+std::optional<int> DosboxSession::exit_code(std::chrono::milliseconds timeout) {
+  if (!dosbox_) return std::nullopt;
+  if (!dosbox_->wait_for(timeout)) {
+    ADD_FAILURE() << "DOSBox did not finish in time\n" << log();
+    end();
+    return std::nullopt;
+  }
+  std::ifstream in(folder_ / "drive" / "RC.TXT");
+  int code = -1;
+  if (!(in >> code)) return std::nullopt;
+  return code;
+}
+
+std::optional<ScreenDump> DosboxSession::dump_before() const {
+  return read_screen_dump((folder_ / "drive" / "BEFORE.BIN").string());
+}
+std::optional<ScreenDump> DosboxSession::dump_after() const {
+  return read_screen_dump((folder_ / "drive" / "AFTER.BIN").string());
+}
+
+std::string DosboxSession::log() const {
+  std::ifstream in(folder_ / "dosbox.log");
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}

@@ -1,0 +1,136 @@
+// LUMORA.COM and VUSK.COM in DOSBox: the first message after the first fade-out, and the
+// credits after a key, in their colours, with exit code 0.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <thread>
+
+#include "dosbox_session.hpp"
+
+using namespace std::chrono_literals;
+
+namespace {
+
+// The edition's picture as the build embeds it, for telling when the intro is on screen.
+std::vector<uint8_t> picture(const std::string& name) {
+  std::ifstream in(std::string(ZENDOK_SOURCE_DIR) + "/fade/art/" + name + ".bin", std::ios::binary);
+  return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+bool shows_picture(const Picture& shot, const ScreenDump& fonts, const std::vector<uint8_t>& image) {
+  if (shot.width != 720 || image.size() != 4000) return false;
+  int same = 0;
+  int drawn = 0;
+  for (int row = 0; row < 25; ++row) {
+    for (int column = 0; column < 80; ++column) {
+      uint8_t expected = image[(row * 80 + column) * 2];
+      if (expected == ' ') continue;
+      std::optional<ShownCell> cell = read_cell(shot, fonts.font16, column, row);
+      ++drawn;
+      same += cell && cell->character == expected;
+    }
+  }
+  return drawn > 0 && same * 10 >= drawn * 9;
+}
+
+// Entry 7 during a fade: (level / 3, level / 3, level) for some level.
+bool message_colour(Rgb shown) {
+  for (int level = 0; level <= 63; ++level) {
+    if (matches(shown, static_cast<uint8_t>(level / 3), static_cast<uint8_t>(level / 3), static_cast<uint8_t>(level))) {
+      return true;
+    }
+  }
+  return false;
+}
+
+TEST(LumoraCom, FirstMessageComesOnRowOneAfterTheFirstFadeOut) {
+  DosboxSession dosbox({.program = "programs/dos/LUMORA.COM"});
+  ASSERT_TRUE(dosbox.started());
+  std::this_thread::sleep_for(500ms);
+  std::optional<ScreenDump> fonts = dosbox.dump_before();
+  ASSERT_TRUE(fonts);
+  const std::vector<uint8_t> image = picture("lumora");
+  const std::string message = "nOW yOU sEE mE!";
+
+  std::vector<Screenshot> shots = dosbox.screenshots_until(
+      [&](const Screenshot& shot) { return read_text(shot.picture, fonts->font16, 0, 0, 15) == message; }, 20s);
+  dosbox.key("space");
+  EXPECT_EQ(dosbox.exit_code(30s), 0);
+
+  auto first_picture = std::find_if(shots.begin(), shots.end(),
+                                    [&](const Screenshot& s) { return shows_picture(s.picture, *fonts, image); });
+  ASSERT_NE(first_picture, shots.end()) << "the picture never showed";
+  ASSERT_FALSE(shots.empty());
+  const Screenshot& with_message = shots.back();
+  ASSERT_EQ(read_text(with_message.picture, fonts->font16, 0, 0, 15), message) << "the message never showed";
+  // 63 fade-out steps of at least 50 ms each come first.
+  auto after = std::chrono::duration_cast<std::chrono::milliseconds>(with_message.taken - first_picture->taken);
+  EXPECT_GE(after.count(), 3000);
+  EXPECT_LE(after.count(), 6500);
+  for (auto shot = first_picture; shot + 1 != shots.end(); ++shot) {
+    EXPECT_NE(read_text(shot->picture, fonts->font16, 0, 0, 15), message);
+  }
+  for (int column = 0; column < 15; ++column) {
+    std::optional<ShownCell> cell = read_cell(with_message.picture, fonts->font16, column, 0);
+    ASSERT_TRUE(cell);
+    if (message[column] != ' ') {
+      EXPECT_TRUE(message_colour(cell->foreground)) << "column " << column;
+    }
+  }
+}
+
+struct Edition {
+  const char* program;
+  const char* first_credit_line;
+};
+
+class FadeCredits : public testing::TestWithParam<Edition> {};
+
+TEST_P(FadeCredits, KeyEndsTheCycleWithTheCreditsAndExitCodeZero) {
+  DosboxSession dosbox({.program = GetParam().program});
+  ASSERT_TRUE(dosbox.started());
+  std::this_thread::sleep_for(1s);
+  dosbox.key("space");
+  ASSERT_EQ(dosbox.exit_code(40s), 0);
+  std::optional<ScreenDump> before = dosbox.dump_before();
+  std::optional<ScreenDump> after = dosbox.dump_after();
+  ASSERT_TRUE(before && after);
+
+  const std::string first = GetParam().first_credit_line;
+  EXPECT_EQ(after->text(0, 0, static_cast<int>(first.size())), first);
+  for (size_t column = 0; column < first.size(); ++column) EXPECT_EQ(after->attribute(column, 0), 0x01);
+  // Row 2: pieces in blue, white and light grey on the start-up background (black).
+  struct Piece {
+    std::string text;
+    uint8_t attribute;
+  };
+  const Piece pieces[] = {{"tRUMEL ", 0x01}, {"- ", 0x0F}, {"%", 0x07}, {"zENDOK", 0x0F},
+                          {"%", 0x07},       {"rUK!", 0x0F}, {"%", 0x07}};
+  int column = 0;
+  for (const Piece& piece : pieces) {
+    EXPECT_EQ(after->text(column, 1, static_cast<int>(piece.text.size())), piece.text);
+    for (size_t i = 0; i < piece.text.size(); ++i) EXPECT_EQ(after->attribute(column + i, 1), piece.attribute);
+    column += static_cast<int>(piece.text.size());
+  }
+  EXPECT_EQ(after->text(column, 1, 80 - column), std::string(80 - column, ' '));
+  EXPECT_EQ(after->cursor_column, column);
+  EXPECT_EQ(after->cursor_row, 1);
+  EXPECT_EQ(after->mode, 3);
+  // The mode set brought the default colours back: blue, light grey, white.
+  EXPECT_EQ(after->dac_entry(1), (Rgb{0, 0, 42}));
+  EXPECT_EQ(after->dac_entry(7), (Rgb{42, 42, 42}));
+  EXPECT_EQ(after->dac_entry(63), (Rgb{63, 63, 63}));
+  EXPECT_EQ(after->dac_entry(0), (Rgb{0, 0, 0}));
+  EXPECT_EQ(after->break_vector, before->break_vector);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Dos, FadeCredits,
+    testing::Values(Edition{"programs/dos/LUMORA.COM", "tHIS bE dONE fOR kESTROVAN oF zENDOK!"},
+                    Edition{"programs/dos/VUSK.COM",
+                            "tHIS cHEEZY iNTRO fOR mY bORD wAS bROT tO yOU bY \"zENDOK\" pRODUKTSHUNS"}),
+    [](const testing::TestParamInfo<Edition>& info) { return info.index == 0 ? "Lumora" : "Vusk"; });
+
+}  // namespace

@@ -1,0 +1,131 @@
+// The runtime's ways out in DOSBox: Ctrl-Break (exit code 255, "^C", the INT 1Bh vector
+// put back), a memory request DOS cannot meet (error 203), and the console services
+// driven through their edge cases by CONCHECK.COM.
+
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <sstream>
+#include <thread>
+
+#include "dosbox_session.hpp"
+
+using namespace std::chrono_literals;
+
+namespace {
+
+// DOSBox's keyboard interrupt leaves Ctrl-Break out; BRKKEY.COM adds it as a PC BIOS has it.
+void ctrl_break(DosboxSession& dosbox) {
+  dosbox.key_down("ctrl");
+  std::this_thread::sleep_for(300ms);
+  dosbox.key("Pause");
+  dosbox.key_up("ctrl");
+}
+
+TEST(DosRuntime, CtrlBreakInTheFadeIntroEndsAtTheNextMessageWithCode255) {
+  DosboxSession dosbox({.before = {"BRKKEY.COM"}, .program = "programs/dos/LUMORA.COM"});
+  ASSERT_TRUE(dosbox.started());
+  std::this_thread::sleep_for(1s);
+  ctrl_break(dosbox);
+  ASSERT_EQ(dosbox.exit_code(30s), 255);
+  std::optional<ScreenDump> before = dosbox.dump_before();
+  std::optional<ScreenDump> after = dosbox.dump_after();
+  ASSERT_TRUE(before && after);
+  // The message line is written, then the break shows on the line after it.
+  EXPECT_EQ(after->text(0, 0, 15), "nOW yOU sEE mE!");
+  EXPECT_EQ(after->text(0, 1, 3), "^C ");
+  EXPECT_EQ(after->cursor_row, 2);
+  EXPECT_EQ(after->cursor_column, 0);
+  EXPECT_EQ(after->break_vector, before->break_vector);
+}
+
+TEST(DosRuntime, CtrlBreakInTheFireIntroStopsAfterTheFirstCreditLine) {
+  DosboxSession dosbox({.before = {"BRKKEY.COM"}, .program = "programs/dos/ZENDOK.COM", .cycles = 1000});
+  ASSERT_TRUE(dosbox.started());
+  std::this_thread::sleep_for(1s);
+  dosbox.key("shift");
+  std::this_thread::sleep_for(1s);
+  ctrl_break(dosbox);
+  ASSERT_EQ(dosbox.exit_code(30s), 255);
+  std::optional<ScreenDump> before = dosbox.dump_before();
+  std::optional<ScreenDump> after = dosbox.dump_after();
+  ASSERT_TRUE(before && after);
+  EXPECT_EQ(after->text(18, 0, 42), "... zendok intro by vortalis of zendok ...");
+  EXPECT_EQ(after->text(0, 1, 3), "^C ");
+  EXPECT_EQ(after->text(0, 2, 80), std::string(80, ' '));
+  EXPECT_EQ(after->break_vector, before->break_vector);
+}
+
+TEST(DosRuntime, FailedMemoryRequestEndsWithRuntimeError203) {
+  DosboxSession dosbox({.program = "tests/dos/programs/MEMFAIL.COM"});
+  ASSERT_TRUE(dosbox.started());
+  ASSERT_EQ(dosbox.exit_code(30s), 203);
+  std::optional<ScreenDump> before = dosbox.dump_before();
+  std::optional<ScreenDump> after = dosbox.dump_after();
+  ASSERT_TRUE(before && after);
+  const std::regex message(R"(Runtime error 203 at [0-9A-F]{4}:[0-9A-F]{4}\. *)");
+  int found = 0;
+  for (int row = 0; row < 25; ++row) found += std::regex_match(after->text(0, row, 80), message);
+  EXPECT_EQ(found, 1);
+  EXPECT_EQ(after->break_vector, before->break_vector);
+}
+
+std::string hex(uint32_t value, int digits) {
+  std::ostringstream text;
+  text << std::uppercase << std::hex;
+  text.width(digits);
+  text.fill('0');
+  text << value;
+  return text.str();
+}
+
+TEST(DosRuntime, ConsoleServicesOnTheRealBios) {
+  DosboxSession dosbox({.program = "tests/dos/programs/CONCHECK.COM"});
+  ASSERT_TRUE(dosbox.started());
+  std::this_thread::sleep_for(1500ms);
+  dosbox.key("a");
+  dosbox.key("F1");
+  ASSERT_EQ(dosbox.exit_code(30s), 0);
+  std::optional<ScreenDump> screen = dosbox.dump_after();
+  ASSERT_TRUE(screen);
+
+  struct Cell {
+    int column;
+    int row;
+    char character;
+    uint8_t attribute;
+  };
+  const Cell cells[] = {
+      {0, 23, 'S', 0x02},  {0, 24, ' ', 0x0C},  // scrolled up one row; the new row in the current attribute
+      {77, 0, 'w', 0x07},  {79, 0, 'a', 0x07},  {0, 1, 'p', 0x07},  // wrap after the last column
+      {0, 2, 'Z', 0x07},   {1, 2, 'X', 0x07},   {2, 2, 'c', 0x07},  // backspace, carriage return
+      {1, 3, 'L', 0x07},   {2, 3, 'M', 0x07},   {0, 3, ' ', 0x02},  // line feed keeps the column; bell draws nothing
+      {0, 4, 'B', 0x07},                                            // backspace stops at column 1
+      {0, 5, 'y', 0x0E},   {1, 5, 'b', 0x8C},   {2, 5, 'i', 0x8C},  // colour above 15 blinks; bad positions ignored
+  };
+  for (const Cell& cell : cells) {
+    EXPECT_EQ(screen->character(cell.column, cell.row), cell.character) << cell.column << "," << cell.row;
+    EXPECT_EQ(screen->attribute(cell.column, cell.row), cell.attribute) << cell.column << "," << cell.row;
+  }
+  // The key was pending before it was read; F1 reads as 0, then its scan code.
+  EXPECT_EQ(screen->text(0, 7, 15), "keys:P 61 00 3B");
+
+  // delay_ms(2000): 36.4 BIOS ticks of 54.9 ms.
+  uint32_t ticks = std::stoul(screen->text(0, 8, 4), nullptr, 16);
+  EXPECT_GE(ticks, 36u);
+  EXPECT_LE(ticks, 37u);
+
+  // The seed from the time of day, and the generator's draws from it.
+  std::string row = screen->text(0, 9, 80);
+  uint32_t time = std::stoul(row.substr(0, 8), nullptr, 16);  // CX:DX = hour, minute : second, hundredths
+  uint32_t seed = (time & 0xFFFF) << 16 | time >> 16;
+  std::string expected = hex(time, 8);
+  for (uint32_t range : {1000u, 2u, 65535u, 0u, 1u}) {
+    seed = seed * 134775813u + 1;
+    expected += ' ';
+    expected += hex(static_cast<uint32_t>((static_cast<uint64_t>(seed) * range) >> 32), 4);
+  }
+  EXPECT_EQ(row.substr(0, expected.size()), expected);
+}
+
+}  // namespace
