@@ -163,9 +163,17 @@ void DosboxSession::key_down(const std::string& key) { xdotool({"keydown", key})
 void DosboxSession::key_up(const std::string& key) { xdotool({"keyup", key}); }
 
 std::optional<Screenshot> DosboxSession::screenshot() {
-  if (!dosbox_ || !dosbox_->running()) return std::nullopt;
-  xdotool({"key", "F12"});
-  auto deadline = std::chrono::steady_clock::now() + 3s;
+  // A key sent while DOSBox is still starting up is lost: asked again after a while.
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    if (!dosbox_ || !dosbox_->running()) return std::nullopt;
+    xdotool({"key", "F12"});
+    if (std::optional<Screenshot> shot = new_screenshot(1500ms)) return shot;
+  }
+  return std::nullopt;
+}
+
+std::optional<Screenshot> DosboxSession::new_screenshot(std::chrono::milliseconds timeout) {
+  auto deadline = std::chrono::steady_clock::now() + timeout;
   while (std::chrono::steady_clock::now() < deadline) {
     for (const auto& entry : fs::directory_iterator(folder_ / "capture")) {
       const std::string name = entry.path().filename().string();

@@ -57,6 +57,7 @@ class DosboxSession {
   std::string log() const;
 
  private:
+  std::optional<Screenshot> new_screenshot(std::chrono::milliseconds timeout);
   void xdotool(const std::vector<std::string>& arguments);
   void end();
 

@@ -111,7 +111,10 @@ TEST(ZendokCom, LogoInColour255ThenTheFireRisesThenCreditsAfterAKey) {
   int shots_with_fire = 0;
   std::vector<Screenshot> running = dosbox.screenshots_until(
       [&](const Screenshot& s) { return has_fire(s.picture) && ++shots_with_fire == 6; }, 20s);
-  dosbox.key("space");
+  // Held across a few frames: the loop looks at the port once a frame.
+  dosbox.key_down("space");
+  std::this_thread::sleep_for(600ms);
+  dosbox.key_up("space");
   ASSERT_EQ(dosbox.exit_code(30s), 0);
   std::optional<ScreenDump> fonts = dosbox.dump_before();
   std::optional<ScreenDump> after = dosbox.dump_after();
