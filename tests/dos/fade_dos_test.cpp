@@ -86,6 +86,8 @@ struct Edition {
   const char* first_credit_line;
 };
 
+void PrintTo(const Edition& edition, std::ostream* out) { *out << edition.program; }
+
 class FadeCredits : public testing::TestWithParam<Edition> {};
 
 TEST_P(FadeCredits, KeyEndsTheCycleWithTheCreditsAndExitCodeZero) {

@@ -19,6 +19,8 @@ struct Deliverable {
   size_t most_bytes;
 };
 
+void PrintTo(const Deliverable& deliverable, std::ostream* out) { *out << deliverable.path; }
+
 class ComTrailer : public testing::TestWithParam<Deliverable> {};
 
 std::string field(const std::vector<uint8_t>& record, size_t offset, size_t length) {
