@@ -72,13 +72,18 @@ class WindowDisplay final : public Display {
 };
 
 bool WindowDisplay::open(std::string& error) {
-  // Without a graphical session SDL would try other video back ends, such as taking over
-  // the console's framebuffer; the terminal display is the better choice there.
+  // Without a graphical session the terminal display is the better choice.
   if (!set("SDL_VIDEODRIVER") && !set("DISPLAY") && !set("WAYLAND_DISPLAY")) {
     error = "ZENDOK_DISPLAY=window: no graphical display (DISPLAY and WAYLAND_DISPLAY are unset)";
     return false;
   }
 
+  // Only the graphical sessions that are there: left to itself, SDL goes on to other back
+  // ends when they fail (the console's framebuffer, which can hang where there is none).
+  if (!set("SDL_VIDEODRIVER")) {
+    const char* drivers = set("DISPLAY") ? (set("WAYLAND_DISPLAY") ? "x11,wayland" : "x11") : "wayland";
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers);
+  }
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     error = std::string("ZENDOK_DISPLAY=window: cannot open a window: ") + SDL_GetError();

@@ -1,0 +1,282 @@
+// The programs in a real window on an X server of the test's own: what the window shows,
+// its size, its keys and how closing it ends the program.
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <thread>
+
+#include "x_harness.hpp"
+
+namespace {
+
+using namespace window_test;
+
+// The fire stops at intro time 1 s, when space goes down, and stays as it is while
+// the key is held: a picture that does not depend on when the screenshot is taken.
+const std::vector<std::string> frozen_fire = {"ZENDOK_TIME=12:00", "ZENDOK_KEYS=1s:space:down,6s:space:up"};
+
+struct Rect {
+  int x, y, width, height;
+};
+
+// Checks a screenshot against the picture as a monitor shows it: black outside `rect`,
+// and inside, wherever the picture is one colour all around the point shown, that colour.
+// Around a point means the neighbouring picture pixels on an axis the picture is
+// stretched by a fraction, and the pixel alone on an axis stretched by a whole number:
+// there no pixel may be mixed with its neighbour, or the picture is not sharp.
+void expect_shows(const Image& shot, const Image& picture, Rect rect) {
+  ASSERT_GT(picture.width, 0);
+  const int reach_x = rect.width % picture.width == 0 ? 0 : 1;
+  const int reach_y = rect.height % picture.height == 0 ? 0 : 1;
+  long checked = 0, wrong = 0;
+  std::string first_wrong;
+  for (int y = 0; y < shot.height; ++y) {
+    for (int x = 0; x < shot.width; ++x) {
+      uint32_t expected = 0;
+      const bool inside = x >= rect.x && x < rect.x + rect.width && y >= rect.y && y < rect.y + rect.height;
+      if (inside) {
+        const int px = static_cast<int>((x - rect.x + 0.5) * picture.width / rect.width);
+        const int py = static_cast<int>((y - rect.y + 0.5) * picture.height / rect.height);
+        expected = picture.at(px, py);
+        bool uniform = true;
+        for (int dy = -reach_y; dy <= reach_y && uniform; ++dy) {
+          for (int dx = -reach_x; dx <= reach_x && uniform; ++dx) {
+            int nx = std::clamp(px + dx, 0, picture.width - 1), ny = std::clamp(py + dy, 0, picture.height - 1);
+            uniform = picture.at(nx, ny) == expected;
+          }
+        }
+        if (!uniform) continue;
+      }
+      ++checked;
+      const uint32_t got = shot.at(x, y);
+      bool close = true;
+      for (int shift = 0; shift <= 16; shift += 8) {
+        close = close && abs(static_cast<int>((got >> shift) & 0xFF) - static_cast<int>((expected >> shift) & 0xFF)) <= 2;
+      }
+      if (!close && wrong++ == 0) {
+        std::ostringstream where;
+        where << "(" << x << "," << y << ") shows " << std::hex << got << " instead of " << expected;
+        first_wrong = where.str();
+      }
+    }
+  }
+  EXPECT_EQ(wrong, 0) << "first: " << first_wrong;
+  // Most of the window is checked; a comparison that skips everything proves nothing.
+  EXPECT_GT(checked, static_cast<long>(shot.width) * shot.height / 2);
+}
+
+std::string file_contents(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The same program run headless: the picture at intro time `seconds`.
+std::optional<Image> headless_picture(const char* program, std::vector<std::string> settings, int seconds,
+                                      const TemporaryDirectory& files) {
+  const std::string path = files.file(std::string("headless_") + std::to_string(seconds) + ".png");
+  settings.push_back("ZENDOK_DISPLAY=headless");
+  settings.push_back("ZENDOK_LIMIT=" + std::to_string(seconds) + "s");
+  settings.push_back("ZENDOK_CAPTURE=" + path);
+  Finished finished = run({program}, clean_environment(settings));
+  if (finished.exit_code != 124) {
+    ADD_FAILURE() << "headless run: " << finished.exit_code << " " << finished.output;
+    return std::nullopt;
+  }
+  return read_png(path);
+}
+
+class Window : public ::testing::Test {
+ protected:
+  void start_server(int width, int height) {
+    std::string error;
+    ASSERT_TRUE(server.start(width, height, true, error)) << error;
+  }
+
+  Child start(const char* program, std::vector<std::string> settings) {
+    settings.push_back("ZENDOK_DISPLAY=window");
+    return Child::start({program}, server.environment(settings));
+  }
+
+  std::string window_of(const char* window_class) {
+    std::optional<std::string> window = server.find_window(window_class);
+    EXPECT_TRUE(window.has_value()) << "no " << window_class << " window";
+    return window.value_or("");
+  }
+
+  // Holds a key down long enough for a once-a-frame look at the port to see it.
+  bool press(const std::string& key) { return server.xdotool({"keydown", key, "sleep", "0.1", "keyup", key}); }
+
+  TemporaryDirectory files;
+  XServer server;
+};
+
+TEST_F(Window, OpensAt4To3AndShowsTheFireSharp) {
+  start_server(1024, 768);
+  std::vector<std::string> settings = frozen_fire;
+  settings.push_back("ZENDOK_CAPTURE=" + files.file("window_last.png"));
+  Child zendok = start(ZENDOK_PROGRAM, settings);
+  const std::string window = window_of("zendok");
+  ASSERT_FALSE(window.empty());
+  // 960 x 720: the largest multiple of 320 x 240 that fits 1024 x 768 with a title bar.
+  EXPECT_EQ(server.window_size(window), (std::pair{960, 720}));
+
+  std::this_thread::sleep_for(1500ms);
+  ASSERT_TRUE(zendok.running());
+  std::optional<Image> shot = server.screenshot(window, files.file("window.png"));
+  ASSERT_TRUE(shot.has_value());
+  std::optional<Image> picture = headless_picture(ZENDOK_PROGRAM, frozen_fire, 3, files);
+  ASSERT_TRUE(picture.has_value());
+  ASSERT_EQ(picture->width, 320);
+  expect_shows(*shot, *picture, {0, 0, 960, 720});
+  // The logo at the top: 4 x 4 blocks at pixel columns 72..263, rows 4..35, lit ones not black.
+  long lit = 0;
+  for (int y = 12; y < 108; ++y) {
+    for (int x = 216; x < 792; ++x) lit += shot->at(x, y) != 0;
+  }
+  EXPECT_GT(lit, 5000);
+  std::filesystem::copy_file(files.file("window.png"), WINDOW_TEST_OUTPUT "/window_zendok.png",
+                             std::filesystem::copy_options::overwrite_existing);
+
+  // Space let go at 6 s: credits, exit 0, and the capture is the same as without a window.
+  EXPECT_EQ(zendok.wait_for(10s), 0);
+  std::vector<std::string> headless = frozen_fire;
+  headless.push_back("ZENDOK_DISPLAY=headless");
+  headless.push_back("ZENDOK_CAPTURE=" + files.file("headless_last.png"));
+  EXPECT_EQ(run({ZENDOK_PROGRAM}, clean_environment(headless)).exit_code, 0);
+  const std::string window_capture = file_contents(files.file("window_last.png"));
+  EXPECT_FALSE(window_capture.empty());
+  EXPECT_EQ(window_capture, file_contents(files.file("headless_last.png")));
+}
+
+TEST_F(Window, TextModeIsLetterboxedInAResizedWindow) {
+  start_server(1280, 1024);
+  Child lumora = start(LUMORA_PROGRAM, {});
+  const std::string window = window_of("lumora");
+  ASSERT_FALSE(window.empty());
+  ASSERT_TRUE(server.xdotool({"windowsize", "--sync", window, "1200", "600"}));
+  ASSERT_TRUE(server.wait_for_size(window, 1200, 600));
+  // The first fade-out changes nothing visible before 3.6 s.
+  std::this_thread::sleep_for(1000ms);
+  std::optional<Image> shot = server.screenshot(window, files.file("window.png"));
+  ASSERT_TRUE(shot.has_value());
+  ASSERT_TRUE(lumora.running());
+  std::optional<Image> picture = headless_picture(LUMORA_PROGRAM, {}, 2, files);
+  ASSERT_TRUE(picture.has_value());
+  ASSERT_EQ(picture->width, 720);
+  // 800 x 600 in the middle, black bars of 200 on either side.
+  expect_shows(*shot, *picture, {200, 0, 800, 600});
+}
+
+TEST_F(Window, KeysReachTheProgramAsScanCodes) {
+  start_server(1024, 768);
+  struct Case {
+    const char* key;  // as xdotool names it
+    int make;         // what the fire's key check reads from the port
+  };
+  const Case cases[] = {{"space", 0x39}, {"Escape", 0x01}, {"Right", 0x4D}, {"KP_Enter", 0x1C}, {"Shift_R", 0x36}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    const std::string trace = files.file(std::string("trace_") + c.key);
+    Child zendok = start(ZENDOK_PROGRAM, {"ZENDOK_TRACE=" + trace});
+    const std::string window = window_of("zendok");
+    ASSERT_FALSE(window.empty());
+    ASSERT_TRUE(server.activate(window));
+    std::this_thread::sleep_for(200ms);
+    ASSERT_TRUE(zendok.running());
+    ASSERT_TRUE(press(c.key));
+    ASSERT_EQ(zendok.wait_for(5s), 0);
+    // The first key-down code the port showed.
+    std::ifstream lines(trace);
+    std::string line;
+    int first_down = -1;
+    while (std::getline(lines, line) && first_down < 0) {
+      std::istringstream fields(line);
+      std::string retrace, time, operation;
+      int value = -1;
+      fields >> retrace >> time >> operation >> value;
+      if (operation == "port60" && value >= 0 && value < 0x80) first_down = value;
+    }
+    EXPECT_EQ(first_down, c.make);
+  }
+}
+
+TEST_F(Window, CtrlPauseIsCtrlBreak) {
+  start_server(1024, 768);
+  Child zendok = start(ZENDOK_PROGRAM, {});
+  const std::string window = window_of("zendok");
+  ASSERT_FALSE(window.empty());
+  ASSERT_TRUE(server.activate(window));
+  std::this_thread::sleep_for(200ms);
+  ASSERT_TRUE(server.xdotool({"keydown", "Control_L", "sleep", "0.1", "keydown", "Pause", "sleep", "0.1", "keyup",
+                              "Pause", "keyup", "Control_L"}));
+  EXPECT_EQ(zendok.wait_for(5s), 255);
+}
+
+TEST_F(Window, AltF4EndsTheProgramWith255) {
+  start_server(1024, 768);
+  // The fade intro looks at its keys only after a whole cycle, so Alt cannot end it first.
+  Child lumora = start(LUMORA_PROGRAM, {});
+  const std::string window = window_of("lumora");
+  ASSERT_FALSE(window.empty());
+  ASSERT_TRUE(server.activate(window));
+  std::this_thread::sleep_for(300ms);
+  ASSERT_TRUE(lumora.running());
+  ASSERT_TRUE(server.xdotool({"key", "alt+F4"}));
+  EXPECT_EQ(lumora.wait_for(3s), 255);
+}
+
+TEST_F(Window, KeysHeldWhenTheFocusGoesAreLetGo) {
+  start_server(1024, 768);
+  Child zendok = start(ZENDOK_PROGRAM, {});
+  const std::string window = window_of("zendok");
+  ASSERT_FALSE(window.empty());
+  ASSERT_TRUE(server.activate(window));
+  std::this_thread::sleep_for(200ms);
+  // Shift down ends the fire; the program then waits for a key to come up.
+  ASSERT_TRUE(server.xdotool({"keydown", "Shift_L"}));
+  std::this_thread::sleep_for(500ms);
+  EXPECT_TRUE(zendok.running());
+  // The window loses the focus with Shift still down: the program sees it go up.
+  ASSERT_TRUE(server.xdotool({"windowminimize", "--sync", window}));
+  EXPECT_EQ(zendok.wait_for(3s), 0);
+  server.xdotool({"keyup", "Shift_L"});
+}
+
+TEST_F(Window, F11AndAltEnterToggleFullscreen) {
+  start_server(1280, 720);
+  Child zendok = start(ZENDOK_PROGRAM, frozen_fire);
+  const std::string window = window_of("zendok");
+  ASSERT_FALSE(window.empty());
+  // 960 x 720 and a title bar do not fit 720 rows.
+  EXPECT_EQ(server.window_size(window), (std::pair{640, 480}));
+  ASSERT_TRUE(server.activate(window));
+  std::this_thread::sleep_for(1500ms);
+
+  ASSERT_TRUE(press("F11"));
+  ASSERT_TRUE(server.wait_for_size(window, 1280, 720));
+  std::this_thread::sleep_for(200ms);
+  std::optional<Image> shot = server.screenshot(window, files.file("fullscreen.png"));
+  ASSERT_TRUE(shot.has_value());
+  std::optional<Image> picture = headless_picture(ZENDOK_PROGRAM, frozen_fire, 3, files);
+  ASSERT_TRUE(picture.has_value());
+  expect_shows(*shot, *picture, {160, 0, 960, 720});
+  // F11 is the window's: the program, waiting for any key to come up, did not see it.
+  EXPECT_TRUE(zendok.running());
+
+  ASSERT_TRUE(press("F11"));
+  EXPECT_TRUE(server.wait_for_size(window, 640, 480));
+  EXPECT_TRUE(zendok.running());
+
+  // Alt itself reaches the program, which ends when it comes up.
+  ASSERT_TRUE(server.xdotool({"keydown", "Alt_L", "key", "Return"}));
+  EXPECT_TRUE(server.wait_for_size(window, 1280, 720));
+  ASSERT_TRUE(server.xdotool({"keyup", "Alt_L"}));
+  EXPECT_EQ(zendok.wait_for(5s), 0);
+}
+
+}  // namespace
