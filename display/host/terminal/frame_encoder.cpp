@@ -4,14 +4,25 @@ namespace host::terminal {
 
 namespace {
 
+// Numbers go out in every colour code, so they are written through a small buffer and
+// appended at once rather than digit by digit.
 void append_number(unsigned value, std::string& out) {
   char digits[12];
-  int n = 0;
+  char* end = digits + sizeof digits;
+  char* at = end;
   do {
-    digits[n++] = static_cast<char>('0' + value % 10);
+    *--at = static_cast<char>('0' + value % 10);
     value /= 10;
   } while (value != 0);
-  while (n > 0) out += digits[--n];
+  out.append(at, static_cast<size_t>(end - at));
+}
+
+// Writes N, 0..255, into a buffer.
+char* put_component(unsigned value, char* at) {
+  if (value >= 100) *at++ = static_cast<char>('0' + value / 100);
+  if (value >= 10) *at++ = static_cast<char>('0' + value / 10 % 10);
+  *at++ = static_cast<char>('0' + value % 10);
+  return at;
 }
 
 // One colour as SGR parameters; `base` is 30 for the foreground, 40 for the background.
@@ -20,25 +31,34 @@ void append_colour(TermColour colour, unsigned base, ColourDepth depth, std::str
     append_number(base + 9, out);
     return;
   }
+  char text[24];
+  char* at = text;
   switch (depth) {
     case ColourDepth::truecolour:
-      append_number(base + 8, out);
-      out += ";2;";
-      append_number((colour >> 16) & 255, out);
-      out += ';';
-      append_number((colour >> 8) & 255, out);
-      out += ';';
-      append_number(colour & 255, out);
-      return;
+      *at++ = static_cast<char>('0' + base / 10);
+      *at++ = '8';
+      *at++ = ';';
+      *at++ = '2';
+      *at++ = ';';
+      at = put_component((colour >> 16) & 255, at);
+      *at++ = ';';
+      at = put_component((colour >> 8) & 255, at);
+      *at++ = ';';
+      at = put_component(colour & 255, at);
+      break;
     case ColourDepth::palette256:
-      append_number(base + 8, out);
-      out += ";5;";
-      append_number(colour, out);
-      return;
+      *at++ = static_cast<char>('0' + base / 10);
+      *at++ = '8';
+      *at++ = ';';
+      *at++ = '5';
+      *at++ = ';';
+      at = put_component(colour & 255, at);
+      break;
     case ColourDepth::basic16:
       append_number(colour < 8 ? base + colour : base + 60 + (colour - 8), out);
       return;
   }
+  out.append(text, static_cast<size_t>(at - text));
 }
 
 void append_move(uint16_t column, uint16_t row, std::string& out) {
@@ -97,19 +117,27 @@ void append_cell(const Cell& cell, ColourDepth depth, uint16_t columns, Terminal
 void append_utf8(char32_t code, std::string& out) {
   if (code < 0x80) {
     out += static_cast<char>(code);
-  } else if (code < 0x800) {
-    out += static_cast<char>(0xC0 | (code >> 6));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  } else if (code < 0x10000) {
-    out += static_cast<char>(0xE0 | (code >> 12));
-    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (code >> 18));
-    out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code & 0x3F));
+    return;
   }
+  char bytes[4];
+  size_t length;
+  if (code < 0x800) {
+    bytes[0] = static_cast<char>(0xC0 | (code >> 6));
+    bytes[1] = static_cast<char>(0x80 | (code & 0x3F));
+    length = 2;
+  } else if (code < 0x10000) {
+    bytes[0] = static_cast<char>(0xE0 | (code >> 12));
+    bytes[1] = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    bytes[2] = static_cast<char>(0x80 | (code & 0x3F));
+    length = 3;
+  } else {
+    bytes[0] = static_cast<char>(0xF0 | (code >> 18));
+    bytes[1] = static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+    bytes[2] = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    bytes[3] = static_cast<char>(0x80 | (code & 0x3F));
+    length = 4;
+  }
+  out.append(bytes, length);
 }
 
 void encode_pen(TermColour foreground, TermColour background, bool blink, bool foreground_matters,

@@ -93,6 +93,7 @@ class TerminalDisplay final : public Display {
       timeout.tv_nsec = static_cast<long>(wait.count() % 1'000'000'000);
       int ready = ppoll(fds, count, &timeout, nullptr);
       if (ready > 0) {
+        if (fds[0].revents != 0) session_.empty_wake_fd();
         if (output_index >= 0 && fds[output_index].revents != 0) drain();
         if (input_index >= 0 && fds[input_index].revents != 0) read_input(sink);
       }
@@ -206,9 +207,13 @@ class TerminalDisplay final : public Display {
   // Writes what the terminal takes now; the rest waits for the next chance.
   void drain() {
     while (pending_at_ < pending_.size()) {
-      ssize_t n = write(session_.output_fd(), pending_.data() + pending_at_, pending_.size() - pending_at_);
+      size_t wanted = pending_.size() - pending_at_;
+      ssize_t n = write(session_.output_fd(), pending_.data() + pending_at_, wanted);
       if (n > 0) {
         pending_at_ += static_cast<size_t>(n);
+        // A short write means the terminal is full for now: trying again at once would
+        // only fail; the wait for room comes back here.
+        if (static_cast<size_t>(n) < wanted) return;
         continue;
       }
       if (n < 0 && errno == EINTR) continue;

@@ -206,10 +206,14 @@ void TerminalSession::size(uint16_t& columns, uint16_t& rows) const {
   rows = size.ws_row;
 }
 
-Signals TerminalSession::take_signals() {
+void TerminalSession::empty_wake_fd() {
   char drain[64];
   while (read(saved.wake_read, drain, sizeof drain) > 0) {
   }
+}
+
+// The flags alone: looked at several times a retrace, so without a system call.
+Signals TerminalSession::take_signals() {
   Signals signals;
   if (saved.interrupt) {
     saved.interrupt = 0;

@@ -33,8 +33,9 @@ class TerminalSession {
   int input_fd() const { return 0; }
   // Non-blocking: a write takes what the terminal has room for.
   int output_fd() const { return output_fd_; }
-  // Readable when a signal has come in.
+  // Readable when a signal has come in; emptied by empty_wake_fd once a wait has seen it.
   int wake_fd() const;
+  void empty_wake_fd();
 
   void size(uint16_t& columns, uint16_t& rows) const;
   Signals take_signals();

@@ -1,0 +1,147 @@
+// pty_meter SECONDS RESULT_FILE PROGRAM [ARGUMENT...]
+//
+// Runs PROGRAM for SECONDS in a pseudo-terminal the size of the terminal this runs in,
+// passing its output on to that terminal and the terminal's input (key presses, replies to
+// queries) back to it, so that the program draws as it would there. Then it ends the
+// program with SIGTERM and writes one line to RESULT_FILE:
+//
+//   user_seconds system_seconds wall_seconds bytes pictures
+//
+// user and system seconds are the program's CPU time; bytes what it wrote to its terminal
+// during the SECONDS; pictures the bursts of output among them, a burst being output after
+// at least 2 ms of silence (a program that draws a picture writes it in one go). The meter
+// reads everything as soon as it comes, so it holds no program back.
+#include <errno.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr std::chrono::milliseconds burst_gap{2};
+
+bool write_fully(int fd, const char* bytes, size_t length) {
+  while (length > 0) {
+    ssize_t n = write(fd, bytes, length);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    bytes += n;
+    length -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+int usage() {
+  fprintf(stderr, "usage: pty_meter SECONDS RESULT_FILE PROGRAM [ARGUMENT...]\n");
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 4) return usage();
+  char* end = nullptr;
+  double seconds = strtod(argv[1], &end);
+  if (end == argv[1] || *end != 0 || !(seconds > 0)) return usage();
+  FILE* result = fopen(argv[2], "w");
+  if (result == nullptr) {
+    fprintf(stderr, "pty_meter: cannot write %s: %s\n", argv[2], strerror(errno));
+    return 2;
+  }
+
+  struct winsize size {};
+  if (ioctl(STDIN_FILENO, TIOCGWINSZ, &size) != 0) {
+    size.ws_col = 80;
+    size.ws_row = 25;
+  }
+  struct termios modes {};
+  bool terminal = tcgetattr(STDIN_FILENO, &modes) == 0;
+
+  int master = -1;
+  Clock::time_point start = Clock::now();
+  pid_t child = forkpty(&master, nullptr, terminal ? &modes : nullptr, &size);
+  if (child < 0) {
+    fprintf(stderr, "pty_meter: %s\n", strerror(errno));
+    return 2;
+  }
+  if (child == 0) {
+    execvp(argv[3], argv + 3);
+    fprintf(stderr, "pty_meter: cannot run %s: %s\n", argv[3], strerror(errno));
+    _exit(127);
+  }
+
+  if (terminal) {
+    struct termios raw = modes;
+    cfmakeraw(&raw);
+    tcsetattr(STDIN_FILENO, TCSANOW, &raw);
+  }
+
+  Clock::time_point deadline = start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+  Clock::time_point last_output{};
+  unsigned long long bytes = 0, pictures = 0;
+  bool input_open = true;
+  char buffer[1 << 16];
+  for (;;) {
+    Clock::time_point now = Clock::now();
+    if (now >= deadline) break;
+    struct pollfd fds[2] = {{master, POLLIN, 0}, {STDIN_FILENO, POLLIN, 0}};
+    int timeout = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now).count()) + 1;
+    int ready = poll(fds, input_open ? 2 : 1, timeout);
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready < 0) break;
+    if (fds[0].revents != 0) {
+      ssize_t n = read(master, buffer, sizeof buffer);
+      if (n <= 0) break;  // the program has ended
+      Clock::time_point at = Clock::now();
+      if (bytes == 0 || at - last_output >= burst_gap) ++pictures;
+      last_output = at;
+      bytes += static_cast<unsigned long long>(n);
+      write_fully(STDOUT_FILENO, buffer, static_cast<size_t>(n));
+    }
+    if (input_open && fds[1].revents != 0) {
+      ssize_t n = read(STDIN_FILENO, buffer, sizeof buffer);
+      if (n <= 0) {
+        input_open = false;
+      } else {
+        write_fully(master, buffer, static_cast<size_t>(n));
+      }
+    }
+  }
+  double wall = std::chrono::duration<double>(Clock::now() - start).count();
+
+  kill(child, SIGTERM);
+  // Keep reading while it goes, so that its last words cannot block it; a program that
+  // does not go within two seconds is killed.
+  int status = 0;
+  struct rusage usage {};
+  Clock::time_point kill_at = Clock::now() + std::chrono::seconds(2);
+  for (;;) {
+    pid_t gone = wait4(child, &status, WNOHANG, &usage);
+    if (gone == child) break;
+    if (Clock::now() >= kill_at) kill(child, SIGKILL);
+    struct pollfd fd = {master, POLLIN, 0};
+    if (poll(&fd, 1, 20) > 0 && read(master, buffer, sizeof buffer) <= 0) {
+      wait4(child, &status, 0, &usage);
+      break;
+    }
+  }
+  if (terminal) tcsetattr(STDIN_FILENO, TCSANOW, &modes);
+  close(master);
+
+  auto seconds_of = [](const struct timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
+  fprintf(result, "%.4f %.4f %.4f %llu %llu\n", seconds_of(usage.ru_utime), seconds_of(usage.ru_stime), wall, bytes,
+          pictures);
+  return fclose(result) == 0 ? 0 : 2;
+}
