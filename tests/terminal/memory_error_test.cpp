@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 
 #include "display.hpp"
@@ -59,12 +60,17 @@ TEST(TerminalExit, MemoryErrorGivesTheTerminalBack) {
   std::string output;
   int status = 0;
   bool ended = false;
-  for (int waited = 0; waited < 10000 && !ended; waited += 20) {
+  auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!ended && std::chrono::steady_clock::now() < give_up) {
     struct pollfd fd = {master, POLLIN, 0};
     if (poll(&fd, 1, 20) > 0) {
       char bytes[4096];
       ssize_t n = read(master, bytes, sizeof bytes);
-      if (n > 0) output.append(bytes, static_cast<size_t>(n));
+      if (n > 0) {
+        output.append(bytes, static_cast<size_t>(n));
+      } else {
+        usleep(20000);  // the child has closed the terminal and is about to end
+      }
     }
     ended = waitpid(child, &status, WNOHANG) == child;
   }
@@ -72,7 +78,7 @@ TEST(TerminalExit, MemoryErrorGivesTheTerminalBack) {
     kill(child, SIGKILL);
     waitpid(child, &status, 0);
   }
-  ASSERT_TRUE(ended) << "the intro did not end";
+  ASSERT_TRUE(ended) << "the intro did not end; it wrote: " << output;
   // What is still on its way.
   for (;;) {
     struct pollfd fd = {master, POLLIN, 0};
