@@ -58,6 +58,7 @@ wait_end() {
 }
 
 flags() { tmx display-message -p '#{alternate_on} #{cursor_flag}'; }
+flags_are() { [ "$(flags)" = "$1" ]; }
 
 # Waits until the pane shows TEXT (at most SECONDS).
 wait_for_text() {
@@ -78,12 +79,24 @@ program_pid() {
   ps -o pid= --ppid "$shell" | tr -d ' ' | head -n 1
 }
 
+# True once COMMAND... succeeds, trying every tenth of a second for at most SECONDS, so that
+# a loaded machine only makes the test slower.
+eventually() {
+  local seconds="$1" i
+  shift
+  for ((i = 0; i < seconds * 10; ++i)); do
+    "$@" && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
 # Running: the alternate screen is on and the cursor hidden (or, with an argument of 1,
 # shown where the program shows it).
 expect_taken_over() {
-  local f expected="1 ${1:-0}"
-  f="$(flags)"
-  [ "$f" = "$expected" ] || fail "while running, alternate screen and cursor flags are \"$f\", not \"$expected\""
+  local expected="1 ${1:-0}"
+  eventually 10 flags_are "$expected" ||
+    fail "while running, alternate screen and cursor flags are \"$(flags)\", not \"$expected\""
 }
 
 # Ended: modes, screen and cursor as they were, and the exit code.
@@ -137,9 +150,8 @@ case "$case_name" in
     # zendok ended by a real key typed into the terminal: tmux reports no releases, so the
     # release the fire waits for is made up shortly after the press.
     start "$zendok" COLORTERM=truecolor
-    sleep 1.5
     expect_taken_over
-    tmx capture-pane -p | grep -qF "$half_block" || fail "no half blocks for the fire"
+    wait_for_text "$half_block" 10
     tmx send-keys space
     wait_end 10
     expect_restored 0
@@ -148,8 +160,8 @@ case "$case_name" in
   ctrl-c)
     # Ctrl-C is the terminal's Ctrl-Break: "^C" at the next console output, exit code 255.
     start "$lumora" COLORTERM=truecolor
-    sleep 1
     expect_taken_over
+    wait_for_text '/______/' 10  # the picture is up
     tmx send-keys C-c
     wait_end 15
     expect_restored 255
@@ -160,8 +172,8 @@ case "$case_name" in
     signal="${case_name#sig}"
     signal="${signal^^}"
     start "$zendok" COLORTERM=truecolor
-    sleep 1.5
     expect_taken_over
+    wait_for_text "$half_block" 10
     pid="$(program_pid)"
     [ -n "$pid" ] || { fail "no program running"; exit 1; }
     kill -s "$signal" "$pid"
@@ -171,22 +183,23 @@ case "$case_name" in
   resize)
     # SIGWINCH: the picture is drawn again to fit; too small a terminal gets a message.
     start "$zendok" COLORTERM=truecolor
-    sleep 1.5
+    expect_taken_over
+    wait_for_text "$half_block" 10
     # Widths of the rows shown, colour codes taken out; a half block counts one column.
     # Scaled by two, every cell is one block in its background colour, so -e is needed.
     widths() { tmx capture-pane -e -p | sed "s/\x1b\[[0-9;]*m//g; s/$half_block/X/g" | awk '{ print length($0) }'; }
     widest() { widths | sort -n | tail -n 1; }
     [ "$(widest)" -le 80 ] || fail "wider than the terminal before the resize"
     tmx resize-window -x 160 -y 50
-    sleep 1
-    [ "$(widest)" -gt 120 ] || fail "not drawn to the new width of 160 columns"
+    wide() { [ "$(widest)" -gt 120 ]; }
+    eventually 10 wide || fail "not drawn to the new width of 160 columns"
     [ "$(tmx capture-pane -p | wc -l)" -eq 50 ] || fail "the pane is not 50 rows"
     [ "$(widths | sed -n 50p)" -gt 120 ] || fail "the fire does not reach the new bottom row"
     tmx resize-window -x 30 -y 10
     wait_for_text 'terminal too small' 5
     tmx resize-window -x 80 -y 25
-    sleep 0.5
-    tmx capture-pane -p | grep -qF 'too small' && fail "the message stays after growing back"
+    message_gone() { ! tmx capture-pane -p | grep -qF 'too small'; }
+    eventually 10 message_gone || fail "the message stays after growing back"
     tmx send-keys space
     wait_end 10
     expect_restored 0
