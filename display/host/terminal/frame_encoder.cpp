@@ -25,14 +25,22 @@ char* put_component(unsigned value, char* at) {
   return at;
 }
 
+// Writes a small number into a buffer.
+char* put_number(unsigned value, char* at) {
+  char digits[12];
+  int n = 0;
+  do {
+    digits[n++] = static_cast<char>('0' + value % 10);
+    value /= 10;
+  } while (value != 0);
+  while (n > 0) *at++ = digits[--n];
+  return at;
+}
+
 // One colour as SGR parameters; `base` is 30 for the foreground, 40 for the background.
-void append_colour(TermColour colour, unsigned base, ColourDepth depth, std::string& out) {
-  if (colour == default_colour) {
-    append_number(base + 9, out);
-    return;
-  }
-  char text[24];
-  char* at = text;
+// At most 17 characters ("48;2;255;255;255").
+char* put_colour(TermColour colour, unsigned base, ColourDepth depth, char* at) {
+  if (colour == default_colour) return put_number(base + 9, at);
   switch (depth) {
     case ColourDepth::truecolour:
       *at++ = static_cast<char>('0' + base / 10);
@@ -44,21 +52,18 @@ void append_colour(TermColour colour, unsigned base, ColourDepth depth, std::str
       *at++ = ';';
       at = put_component((colour >> 8) & 255, at);
       *at++ = ';';
-      at = put_component(colour & 255, at);
-      break;
+      return put_component(colour & 255, at);
     case ColourDepth::palette256:
       *at++ = static_cast<char>('0' + base / 10);
       *at++ = '8';
       *at++ = ';';
       *at++ = '5';
       *at++ = ';';
-      at = put_component(colour & 255, at);
-      break;
+      return put_component(colour & 255, at);
     case ColourDepth::basic16:
-      append_number(colour < 8 ? base + colour : base + 60 + (colour - 8), out);
-      return;
+      return put_number(colour < 8 ? base + colour : base + 60 + (colour - 8), at);
   }
-  out.append(text, static_cast<size_t>(at - text));
+  return at;
 }
 
 void append_move(uint16_t column, uint16_t row, std::string& out) {
@@ -146,16 +151,14 @@ void encode_pen(TermColour foreground, TermColour background, bool blink, bool f
   bool change_foreground = foreground_matters && (!state.pen_known || state.foreground != foreground);
   bool change_background = !state.pen_known || state.background != background;
   if (!change_blink && !change_foreground && !change_background) return;
-  out += "\x1b[";
-  bool first = true;
-  auto separate = [&] {
-    if (!first) out += ';';
-    first = false;
-  };
+  // Built in one buffer and appended at once: this runs for most cells of a moving picture.
+  char sgr[64];
+  char* at = sgr;
+  *at++ = '\x1b';
+  *at++ = '[';
   if (!state.pen_known) {
     // A reset first: whatever else the terminal had set (bold, underline) goes.
-    out += '0';
-    first = false;
+    *at++ = '0';
     state.foreground = default_colour;
     state.background = default_colour;
     state.blink = false;
@@ -164,22 +167,27 @@ void encode_pen(TermColour foreground, TermColour background, bool blink, bool f
     change_background = background != default_colour;
     state.pen_known = true;
   }
+  auto separate = [&] {
+    if (at != sgr + 2) *at++ = ';';
+  };
   if (change_blink) {
     separate();
-    out += blink ? "5" : "25";
+    if (!blink) *at++ = '2';
+    *at++ = '5';
     state.blink = blink;
   }
   if (change_foreground) {
     separate();
-    append_colour(foreground, 30, depth, out);
+    at = put_colour(foreground, 30, depth, at);
     state.foreground = foreground;
   }
   if (change_background) {
     separate();
-    append_colour(background, 40, depth, out);
+    at = put_colour(background, 40, depth, at);
     state.background = background;
   }
-  out += 'm';
+  *at++ = 'm';
+  out.append(sgr, static_cast<size_t>(at - sgr));
 }
 
 void encode_picture(const CellPicture* previous, const CellPicture& next, ColourDepth depth, TerminalState& state,
