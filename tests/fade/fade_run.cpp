@@ -6,6 +6,7 @@
 #include <string.h>
 
 #include "fade_engine.hpp"
+#include "headless_settings.hpp"
 
 namespace fade_test {
 
@@ -14,16 +15,7 @@ namespace {
 host::Settings headless_settings(const FadeOptions& options) {
   std::map<std::string, std::string> variables{{"ZENDOK_DISPLAY", "headless"}, {"ZENDOK_LIMIT", options.limit}};
   if (!options.keys.empty()) variables["ZENDOK_KEYS"] = options.keys;
-  host::Settings settings;
-  std::string error;
-  bool read = host::read_settings(
-      [&](const char* name) -> const char* {
-        auto found = variables.find(name);
-        return found == variables.end() ? nullptr : found->second.c_str();
-      },
-      settings, error);
-  EXPECT_TRUE(read) << error;
-  return settings;
+  return test_support::settings_from(variables);
 }
 
 std::array<int, 3> backdrop_now() { return {BackdropColor.red, BackdropColor.green, BackdropColor.blue}; }

@@ -5,6 +5,7 @@
 #include <map>
 
 #include "console.hpp"
+#include "headless_settings.hpp"
 
 namespace fire_test {
 
@@ -12,16 +13,7 @@ host::Settings headless_settings(const std::string& keys, const std::string& tim
   std::map<std::string, std::string> variables{
       {"ZENDOK_DISPLAY", "headless"}, {"ZENDOK_TIME", time}, {"ZENDOK_LIMIT", "30s"}};
   if (!keys.empty()) variables["ZENDOK_KEYS"] = keys;
-  host::Settings settings;
-  std::string error;
-  bool read = host::read_settings(
-      [&](const char* name) -> const char* {
-        auto found = variables.find(name);
-        return found == variables.end() ? nullptr : found->second.c_str();
-      },
-      settings, error);
-  EXPECT_TRUE(read) << error;
-  return settings;
+  return test_support::settings_from(variables);
 }
 
 host::RunResult run_headless(const std::function<void()>& routine, host::RunOptions options) {
