@@ -17,7 +17,7 @@ using namespace window_test;
 
 // The fire stops at intro time 1 s, when space goes down, and stays as it is while the
 // key is held: a picture that does not depend on when the screenshot is taken.
-const std::vector<std::string> frozen_fire = {"ZENDOK_TIME=12:00", "ZENDOK_KEYS=1s:space:down,6s:space:up"};
+const std::vector<std::string> frozen_fire = {"ZENDOK_TIME=12:00", "ZENDOK_KEYS=1s:space:down,8s:space:up"};
 
 struct Rect {
   int x, y, width, height;
@@ -136,7 +136,7 @@ TEST_F(Window, OpensAt4To3AndShowsTheFireSharp) {
   ASSERT_TRUE(zendok.running());
   std::optional<Image> shot = server.screenshot(window, files.file("window.png"));
   ASSERT_TRUE(shot.has_value());
-  // Space let go at 6 s: credits and exit 0.
+  // Space let go at 8 s: credits and exit 0.
   EXPECT_EQ(zendok.wait_for(10s), 0);
 
   std::optional<Image> picture = captured_picture(files.file("capture"), 280);
