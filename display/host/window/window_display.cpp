@@ -8,6 +8,7 @@
 
 #include <SDL.h>
 #include <errno.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <unistd.h>
