@@ -7,6 +7,7 @@
 #include <string.h>
 
 #include "machine_state.hpp"
+#include "retrace_timing.hpp"
 
 using host::Machine;
 using host::machine;
@@ -169,6 +170,7 @@ void set_text_mode(uint8_t mode) {
   m.window_bottom = text_rows;
   m.attribute = m.startup_attribute;
   m.record("text_mode", {chosen});
+  m.advance_to(m.now() + host::mode_set_ns);
 }
 
 bool key_pending() {

@@ -19,6 +19,10 @@ constexpr uint64_t retrace_start_ns(uint64_t n) {
                                retraces_per_1000_seconds);
 }
 
+// How long a BIOS mode set keeps the program: it reprograms the adapter and clears video
+// memory, long enough for a key event already on its way (1 ms a byte) to arrive first.
+inline constexpr uint64_t mode_set_ns = 3'000'000;
+
 // Length of one retrace: two of the 449 lines of a picture.
 inline constexpr uint64_t retrace_length_ns = nanoseconds_per_second * 1000 * 2 / (retraces_per_1000_seconds * 449);
 

@@ -14,6 +14,7 @@ void set_video_mode(uint8_t mode) {
   m.catch_up();
   m.adapter.set_mode(mode);
   m.record("mode", {mode});
+  m.advance_to(m.now() + host::mode_set_ns);
 }
 
 void set_dac_entry(uint8_t index, uint8_t red, uint8_t green, uint8_t blue) {

@@ -268,12 +268,16 @@ TEST(FireIntro, CreditsComeInTheStartUpAttributeThenBrightWhite) {
 }
 
 TEST(FireIntro, CtrlBreakDuringTheRunEndsAfterTheFirstCreditLine) {
-  IntroRun run = run_intro({.keys = "1s:ctrl-break"});
-  EXPECT_EQ(run.result.exit_code, 255);
-  const host::Adapter& adapter = host::last_adapter();
-  EXPECT_EQ(row_text(adapter, 0), padded(first_credit_line));
-  EXPECT_EQ(row_text(adapter, 1), padded("^C"));
-  EXPECT_EQ(row_text(adapter, 2), std::string(80, ' '));
+  // Both keys at once, and as a person presses them: Ctrl first, which ends the fire, then
+  // Pause, whose E0 prefix passes the release wait while its break code is still on the way.
+  for (const char* keys : {"1s:ctrl-break", "1s:lctrl:down,1500ms:pause:down,1600ms:pause:up,1700ms:lctrl:up"}) {
+    IntroRun run = run_intro({.keys = keys});
+    EXPECT_EQ(run.result.exit_code, 255) << keys;
+    const host::Adapter& adapter = host::last_adapter();
+    EXPECT_EQ(row_text(adapter, 0), padded(first_credit_line)) << keys;
+    EXPECT_EQ(row_text(adapter, 1), padded("^C")) << keys;
+    EXPECT_EQ(row_text(adapter, 2), std::string(80, ' ')) << keys;
+  }
 }
 
 TEST(FireIntro, RefusedFrameBufferEndsWithError203InGraphicsMode) {
