@@ -5,6 +5,8 @@
 
 #include <stdint.h>
 
+#include "real_mode.hpp"
+
 // Program-wide variables without an initial value land in .bss, which the start-up code
 // clears before anything else runs, so nothing more is needed here.
 #define PROGRAM_STATE
@@ -32,11 +34,4 @@ inline void fill_memory(MemoryBlock block, uint16_t offset, uint16_t count, uint
                : "memory");
 }
 
-inline uint8_t read_memory(MemoryBlock block, uint16_t offset) {
-  uint8_t value;
-  asm volatile("movw %w1, %%fs\n\tmovb %%fs:(%2), %0"
-               : "=q"(value)
-               : "r"(block), "r"(static_cast<uint32_t>(offset))
-               : "memory");
-  return value;
-}
+inline uint8_t read_memory(MemoryBlock block, uint16_t offset) { return dos::far_read_byte(block, offset); }
