@@ -6,9 +6,9 @@
 
 #include <vector>
 
-#include "adapter.hpp"
-#include "machine.hpp"
-#include "scan_out.hpp"
+#include "host/machine/machine.hpp"
+#include "host/pc/adapter.hpp"
+#include "host/scan_out/scan_out.hpp"
 #include "vga.hpp"
 
 namespace {

@@ -8,8 +8,8 @@
 
 #include "editions.hpp"
 #include "fade_engine.hpp"
-#include "machine.hpp"
-#include "settings.hpp"
+#include "host/machine/machine.hpp"
+#include "host/settings/settings.hpp"
 
 namespace {
 

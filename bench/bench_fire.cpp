@@ -11,9 +11,9 @@
 #include "fire_field.hpp"
 #include "fire_palette.hpp"
 #include "frame.hpp"
+#include "host/machine/machine.hpp"
+#include "host/scan_out/scan_out.hpp"
 #include "logo.hpp"
-#include "machine.hpp"
-#include "scan_out.hpp"
 #include "vga.hpp"
 
 namespace {

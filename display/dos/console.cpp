@@ -2,8 +2,8 @@
 
 #include "console.hpp"
 
-#include "real_mode.hpp"
-#include "runtime.hpp"
+#include "dos/real_mode.hpp"
+#include "dos/runtime.hpp"
 
 namespace runtime {
 

@@ -1,8 +1,8 @@
 // Keystrokes from the BIOS keyboard buffer, and the way out after a Ctrl-Break.
 
 #include "console.hpp"
-#include "real_mode.hpp"
-#include "runtime.hpp"
+#include "dos/real_mode.hpp"
+#include "dos/runtime.hpp"
 
 namespace {
 

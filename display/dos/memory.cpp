@@ -1,7 +1,7 @@
 // The one dynamic block: DOS memory outside the program's own 64 KiB segment.
 
 #include "console.hpp"
-#include "real_mode.hpp"
+#include "dos/real_mode.hpp"
 
 namespace {
 

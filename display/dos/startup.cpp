@@ -10,8 +10,8 @@
 // back when the program ends.
 
 #include "console.hpp"
-#include "real_mode.hpp"
-#include "runtime.hpp"
+#include "dos/real_mode.hpp"
+#include "dos/runtime.hpp"
 
 extern "C" {
 volatile uint8_t break_requested;

@@ -2,7 +2,7 @@
 
 #include "vga.hpp"
 
-#include "real_mode.hpp"
+#include "dos/real_mode.hpp"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The display for tests and captures: no output, virtual time.
-#include "display.hpp"
+#include "host/machine/display.hpp"
 
 namespace host {
 

@@ -4,8 +4,10 @@
 #include <unistd.h>
 
 #include "console.hpp"
-#include "machine_state.hpp"
-#include "settings.hpp"
+#include "host/capture/outputs.hpp"
+#include "host/machine/machine.hpp"
+#include "host/settings/settings.hpp"
+#include "host/terminal/last_screen.hpp"
 
 namespace {
 
@@ -54,7 +56,11 @@ int main() {
   options.display = display.get();
 
   host::RunResult result = host::run_program(program_main, options, outputs);
+  bool live = display->live();
   display.reset();
+  // A program that ends in text mode leaves its last screen (the credits) on the terminal it
+  // was started from, as DOS leaves it for the prompt.
+  if (live) host::terminal::print_last_screen(host::last_adapter());
   if (!result.dos_output.empty()) fputs(result.dos_output.c_str(), stdout);
   if (!result.message.empty()) fprintf(stderr, "%s\n", result.message.c_str());
   return result.exit_code;

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "fade_run.hpp"
+#include "host/pc/retrace_timing.hpp"
 #include "probe_edition.hpp"
-#include "retrace_timing.hpp"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "fade_edition.hpp"
-#include "machine.hpp"
+#include "host/machine/machine.hpp"
 
 namespace fade_test {
 

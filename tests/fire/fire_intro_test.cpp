@@ -8,8 +8,8 @@
 
 #include "fire_intro.hpp"
 #include "fire_model.hpp"
+#include "host/pc/retrace_timing.hpp"
 #include "intro_run.hpp"
-#include "retrace_timing.hpp"
 #include "vga.hpp"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <functional>
 #include <string>
 
-#include "machine.hpp"
+#include "host/machine/machine.hpp"
 
 namespace fire_test {
 

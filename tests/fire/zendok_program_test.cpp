@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "fire_model.hpp"
+#include "host/pc/retrace_timing.hpp"
 #include "intro_run.hpp"
-#include "retrace_timing.hpp"
 
 extern char** environ;
 

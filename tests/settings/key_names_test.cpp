@@ -1,4 +1,4 @@
-#include "key_names.hpp"
+#include "host/settings/key_names.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
-#include "key_script.hpp"
+#include "host/settings/key_script.hpp"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "key_names.hpp"
-#include "retrace_timing.hpp"
+#include "host/pc/retrace_timing.hpp"
+#include "host/settings/key_names.hpp"
 
 namespace host {
 namespace {

@@ -1,12 +1,12 @@
-#include "settings.hpp"
+#include "host/settings/settings.hpp"
 
 #include <gtest/gtest.h>
 
 #include <map>
 #include <string>
 
-#include "key_names.hpp"
-#include "retrace_timing.hpp"
+#include "host/pc/retrace_timing.hpp"
+#include "host/settings/key_names.hpp"
 
 namespace host {
 namespace {

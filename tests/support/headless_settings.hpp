@@ -7,7 +7,7 @@
 #include <map>
 #include <string>
 
-#include "settings.hpp"
+#include "host/settings/settings.hpp"
 
 namespace test_support {
 

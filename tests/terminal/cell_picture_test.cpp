@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "cell_picture.hpp"
+#include "host/terminal/cell_picture.hpp"
 
 namespace {
 

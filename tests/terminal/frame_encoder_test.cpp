@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "frame_encoder.hpp"
+#include "host/terminal/frame_encoder.hpp"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "key_decoder.hpp"
-#include "key_table.hpp"
+#include "host/terminal/key_decoder.hpp"
+#include "host/terminal/key_table.hpp"
 
 namespace {
 

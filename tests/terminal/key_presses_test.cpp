@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "key_presses.hpp"
-#include "key_table.hpp"
+#include "host/terminal/key_presses.hpp"
+#include "host/terminal/key_table.hpp"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "last_screen.hpp"
+#include "host/terminal/last_screen.hpp"
 
 namespace {
 

@@ -15,9 +15,9 @@
 #include <chrono>
 #include <string>
 
-#include "display.hpp"
 #include "fire_intro.hpp"
-#include "machine.hpp"
+#include "host/machine/display.hpp"
+#include "host/machine/machine.hpp"
 
 namespace {
 

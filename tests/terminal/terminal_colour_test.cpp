@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "terminal_colour.hpp"
+#include "host/terminal/terminal_colour.hpp"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "key_router.hpp"
+#include "host/window/key_router.hpp"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "picture_scaler.hpp"
+#include "host/window/picture_scaler.hpp"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <SDL_keyboard.h>
 
-#include "scancode_keys.hpp"
+#include "host/window/scancode_keys.hpp"
 
 namespace {
 

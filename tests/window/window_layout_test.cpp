@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "window_layout.hpp"
+#include "host/window/window_layout.hpp"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <sstream>
 #include <vector>
 
-#include "cp437.hpp"
+#include "host/scan_out/cp437.hpp"
 
 namespace art {
 

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "bdf_font.hpp"
-#include "cp437.hpp"
+#include "host/scan_out/cp437.hpp"
 
 namespace {
 
@@ -111,7 +111,7 @@ int main(int argc, char** argv) {
   {
     std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
     file << "// Generated at build time by font_tables from " << base_name(text_font.name) << " and " << base_name(rom_font.name)
-         << ".\n#include \"fonts/fonts.hpp\"\n\nnamespace host {\n\n"
+         << ".\n#include \"host/scan_out/fonts/fonts.hpp\"\n\nnamespace host {\n\n"
          << tables << "}  // namespace host\n";
     if (!file.flush()) {
       fprintf(stderr, "font_tables: cannot write %s\n", temporary.c_str());

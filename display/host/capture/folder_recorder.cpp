@@ -7,10 +7,10 @@
 #include <cinttypes>
 #include <vector>
 
-#include "pending_file.hpp"
-#include "png_writer.hpp"
-#include "recorders.hpp"
-#include "scan_out.hpp"
+#include "host/capture/pending_file.hpp"
+#include "host/capture/png_writer.hpp"
+#include "host/capture/recorders.hpp"
+#include "host/scan_out/scan_out.hpp"
 
 namespace host {
 

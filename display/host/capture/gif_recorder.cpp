@@ -3,10 +3,10 @@
 
 #include <algorithm>
 
-#include "pending_file.hpp"
-#include "recorders.hpp"
-#include "retrace_timing.hpp"
-#include "scan_out.hpp"
+#include "host/capture/pending_file.hpp"
+#include "host/capture/recorders.hpp"
+#include "host/pc/retrace_timing.hpp"
+#include "host/scan_out/scan_out.hpp"
 
 namespace host {
 

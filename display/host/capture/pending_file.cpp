@@ -1,4 +1,4 @@
-#include "pending_file.hpp"
+#include "host/capture/pending_file.hpp"
 
 #include <errno.h>
 #include <fcntl.h>

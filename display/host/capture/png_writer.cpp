@@ -1,4 +1,4 @@
-#include "png_writer.hpp"
+#include "host/capture/png_writer.hpp"
 
 #include <png.h>
 #include <setjmp.h>

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "picture.hpp"
+#include "host/scan_out/picture.hpp"
 
 namespace host {
 

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "recorder.hpp"
+#include "host/machine/outputs.hpp"
 
 namespace host {
 

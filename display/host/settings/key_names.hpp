@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "key_event.hpp"
+#include "host/pc/key_event.hpp"
 
 namespace host {
 

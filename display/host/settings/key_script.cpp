@@ -1,11 +1,11 @@
-#include "key_script.hpp"
+#include "host/settings/key_script.hpp"
 
 #include <algorithm>
 
-#include "key_names.hpp"
-#include "quoted.hpp"
-#include "retrace_timing.hpp"
-#include "script_time.hpp"
+#include "host/pc/retrace_timing.hpp"
+#include "host/settings/key_names.hpp"
+#include "host/settings/quoted.hpp"
+#include "host/settings/script_time.hpp"
 
 namespace host {
 

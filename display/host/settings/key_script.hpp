@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "settings.hpp"
+#include "host/settings/settings.hpp"
 
 namespace host {
 

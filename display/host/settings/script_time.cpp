@@ -1,7 +1,7 @@
-#include "script_time.hpp"
+#include "host/settings/script_time.hpp"
 
-#include "quoted.hpp"
-#include "retrace_timing.hpp"
+#include "host/pc/retrace_timing.hpp"
+#include "host/settings/quoted.hpp"
 
 namespace host {
 

@@ -1,10 +1,10 @@
-#include "settings.hpp"
+#include "host/settings/settings.hpp"
 
 #include <string_view>
 
-#include "key_script.hpp"
-#include "quoted.hpp"
-#include "script_time.hpp"
+#include "host/settings/key_script.hpp"
+#include "host/settings/quoted.hpp"
+#include "host/settings/script_time.hpp"
 
 namespace host {
 

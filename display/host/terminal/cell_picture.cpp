@@ -1,8 +1,8 @@
-#include "cell_picture.hpp"
+#include "host/terminal/cell_picture.hpp"
 
 #include <algorithm>
 
-#include "cp437.hpp"
+#include "host/scan_out/cp437.hpp"
 
 namespace host::terminal {
 

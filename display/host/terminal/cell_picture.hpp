@@ -12,8 +12,8 @@
 
 #include <vector>
 
-#include "adapter.hpp"
-#include "terminal_colour.hpp"
+#include "host/pc/adapter.hpp"
+#include "host/terminal/terminal_colour.hpp"
 
 namespace host::terminal {
 

@@ -1,4 +1,4 @@
-#include "frame_encoder.hpp"
+#include "host/terminal/frame_encoder.hpp"
 
 namespace host::terminal {
 

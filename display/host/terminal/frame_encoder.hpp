@@ -7,8 +7,8 @@
 
 #include <string>
 
-#include "cell_picture.hpp"
-#include "terminal_colour.hpp"
+#include "host/terminal/cell_picture.hpp"
+#include "host/terminal/terminal_colour.hpp"
 
 namespace host::terminal {
 

@@ -1,6 +1,6 @@
-#include "key_decoder.hpp"
+#include "host/terminal/key_decoder.hpp"
 
-#include "key_table.hpp"
+#include "host/terminal/key_table.hpp"
 
 namespace host::terminal {
 

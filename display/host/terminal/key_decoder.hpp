@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "key_event.hpp"
+#include "host/pc/key_event.hpp"
 
 namespace host::terminal {
 

@@ -1,6 +1,6 @@
-#include "key_presses.hpp"
+#include "host/terminal/key_presses.hpp"
 
-#include "key_table.hpp"
+#include "host/terminal/key_table.hpp"
 
 namespace host::terminal {
 

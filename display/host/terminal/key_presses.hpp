@@ -8,8 +8,8 @@
 #include <optional>
 #include <vector>
 
-#include "key_decoder.hpp"
-#include "key_event.hpp"
+#include "host/pc/key_event.hpp"
+#include "host/terminal/key_decoder.hpp"
 
 namespace host::terminal {
 

@@ -1,4 +1,4 @@
-#include "key_table.hpp"
+#include "host/terminal/key_table.hpp"
 
 namespace host::terminal {
 

@@ -3,7 +3,7 @@
 
 #include <stdint.h>
 
-#include "key_event.hpp"
+#include "host/pc/key_event.hpp"
 
 namespace host::terminal {
 

@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "adapter.hpp"
-#include "terminal_colour.hpp"
+#include "host/pc/adapter.hpp"
+#include "host/terminal/terminal_colour.hpp"
 
 namespace host::terminal {
 
@@ -18,5 +18,9 @@ unsigned last_screen_rows(const Adapter& adapter);
 // Those rows, `columns` cells each (at most 80), in their colours, each ending in a reset
 // and CR LF.
 std::string last_screen_text(const Adapter& adapter, ColourDepth depth, uint16_t columns);
+
+// Prints the last screen on standard output when it is a terminal, in the colours the
+// terminal takes and as wide as it is. Every live display leaves the credits this way.
+void print_last_screen(const Adapter& adapter);
 
 }  // namespace host::terminal

@@ -1,4 +1,4 @@
-#include "terminal_colour.hpp"
+#include "host/terminal/terminal_colour.hpp"
 
 #include <string.h>
 

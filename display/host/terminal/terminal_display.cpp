@@ -13,14 +13,13 @@
 #include <algorithm>
 #include <deque>
 
-#include "cell_picture.hpp"
-#include "display.hpp"
-#include "frame_encoder.hpp"
-#include "key_decoder.hpp"
-#include "key_presses.hpp"
-#include "last_screen.hpp"
-#include "terminal_colour.hpp"
-#include "terminal_session.hpp"
+#include "host/machine/display.hpp"
+#include "host/terminal/cell_picture.hpp"
+#include "host/terminal/frame_encoder.hpp"
+#include "host/terminal/key_decoder.hpp"
+#include "host/terminal/key_presses.hpp"
+#include "host/terminal/terminal_colour.hpp"
+#include "host/terminal/terminal_session.hpp"
 
 namespace host {
 
@@ -115,13 +114,9 @@ class TerminalDisplay final : public Display {
     presses_.release_due(WallClock::now(), sink);
   }
 
-  void finish(const Adapter& adapter, int) override {
+  void finish(const Adapter&, int) override {
     pending_.clear();
     session_.leave_screen();
-    if (!adapter.graphics()) {
-      session_.size(columns_, rows_);
-      session_.write_all(last_screen_text(adapter, depth_, columns_));
-    }
     session_.close();
   }
 

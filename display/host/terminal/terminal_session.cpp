@@ -1,4 +1,4 @@
-#include "terminal_session.hpp"
+#include "host/terminal/terminal_session.hpp"
 
 #include <errno.h>
 #include <fcntl.h>

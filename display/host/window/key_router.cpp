@@ -1,6 +1,6 @@
-#include "key_router.hpp"
+#include "host/window/key_router.hpp"
 
-#include "scancode_keys.hpp"
+#include "host/window/scancode_keys.hpp"
 
 namespace host::window {
 

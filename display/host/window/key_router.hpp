@@ -5,7 +5,7 @@
 
 #include <SDL_scancode.h>
 
-#include "key_event.hpp"
+#include "host/pc/key_event.hpp"
 
 namespace host::window {
 

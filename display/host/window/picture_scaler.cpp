@@ -1,4 +1,4 @@
-#include "picture_scaler.hpp"
+#include "host/window/picture_scaler.hpp"
 
 #include <stddef.h>
 #include <string.h>

@@ -7,8 +7,8 @@
 
 #include <vector>
 
-#include "picture.hpp"
-#include "window_layout.hpp"
+#include "host/scan_out/picture.hpp"
+#include "host/window/window_layout.hpp"
 
 namespace host::window {
 

@@ -1,4 +1,4 @@
-#include "scancode_keys.hpp"
+#include "host/window/scancode_keys.hpp"
 
 #include <stdint.h>
 

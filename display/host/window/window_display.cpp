@@ -17,11 +17,10 @@
 #include <thread>
 #include <vector>
 
-#include "display.hpp"
-#include "key_router.hpp"
-#include "last_screen.hpp"
-#include "picture_scaler.hpp"
-#include "window_layout.hpp"
+#include "host/machine/display.hpp"
+#include "host/window/key_router.hpp"
+#include "host/window/picture_scaler.hpp"
+#include "host/window/window_layout.hpp"
 
 namespace host {
 
@@ -120,17 +119,7 @@ void WindowDisplay::close_window() {
   initialised_ = false;
 }
 
-void WindowDisplay::finish(const Adapter& adapter, int) {
-  close_window();
-  // The window takes the screen with it; a program that ends in text mode leaves its last
-  // screen (the credits) on the terminal it was started from, as DOS leaves it for the prompt.
-  if (!adapter.graphics() && isatty(STDOUT_FILENO)) {
-    terminal::ColourDepth depth = terminal::colour_depth_from(getenv("COLORTERM"), getenv("TERM"));
-    std::string text = terminal::last_screen_text(adapter, depth, 80);
-    fwrite(text.data(), 1, text.size(), stdout);
-    fflush(stdout);
-  }
-}
+void WindowDisplay::finish(const Adapter&, int) { close_window(); }
 
 void WindowDisplay::show(const Adapter&, const RgbPicture* rgb, uint64_t) {
   if (window_ == nullptr || rgb == nullptr) return;

@@ -1,4 +1,4 @@
-#include "window_layout.hpp"
+#include "host/window/window_layout.hpp"
 
 #include <stddef.h>
 

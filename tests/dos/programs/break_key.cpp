@@ -8,8 +8,8 @@
 #include <stdint.h>
 
 #include "console.hpp"
-#include "real_mode.hpp"
-#include "runtime.hpp"
+#include "dos/real_mode.hpp"
+#include "dos/runtime.hpp"
 
 extern "C" {
 void break_key_hook();

@@ -7,8 +7,8 @@
 #include <stdint.h>
 
 #include "console.hpp"
-#include "real_mode.hpp"
-#include "runtime.hpp"
+#include "dos/real_mode.hpp"
+#include "dos/runtime.hpp"
 
 namespace {
 

@@ -1,0 +1,49 @@
+#pragma once
+// A front end that shows the adapter's pictures and brings in keys: headless, the window,
+// the terminal. The machine hands it every retrace and, on a live display, sleeps through it.
+
+#include <stdint.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+
+#include "host/pc/adapter.hpp"
+#include "host/pc/key_event.hpp"
+#include "host/scan_out/picture.hpp"
+
+namespace host {
+
+using WallClock = std::chrono::steady_clock;
+
+class Display {
+ public:
+  virtual ~Display() = default;
+
+  // Live displays run on the wall clock: the machine's time follows it and waits sleep.
+  // Headless runs on virtual time, as fast as the machine goes.
+  virtual bool live() const = 0;
+
+  // Whether show() wants the RGB scan-out; without it show() gets nullptr.
+  virtual bool wants_rgb() const { return false; }
+
+  // The start of retrace number `retrace` (1 for the first): the adapter as it is now.
+  virtual void show(const Adapter& adapter, const RgbPicture* rgb, uint64_t retrace) = 0;
+
+  // Live displays: sleep until the deadline or until input arrives, handing input to the
+  // sink. Returning early is allowed; the machine calls again as long as it has to wait.
+  virtual void wait_until(WallClock::time_point deadline, InputSink& sink) = 0;
+
+  // Non-blocking look for input, at every retrace.
+  virtual void poll(InputSink& sink) = 0;
+
+  // The program has ended with this exit code; restore whatever was taken over.
+  virtual void finish(const Adapter& adapter, int exit_code) = 0;
+};
+
+// Factories; each returns nullptr and sets `error` when the display cannot be had.
+std::unique_ptr<Display> make_headless_display();
+std::unique_ptr<Display> open_window_display(std::string& error);
+std::unique_ptr<Display> open_terminal_display(std::string& error);
+
+}  // namespace host

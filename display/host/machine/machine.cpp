@@ -1,0 +1,231 @@
+#include "host/machine/machine.hpp"
+
+#include <stdio.h>
+#include <string.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cinttypes>
+
+#include "host/machine/private/machine.hpp"
+#include "host/pc/program_state.hpp"
+#include "host/pc/retrace_timing.hpp"
+#include "host/scan_out/scan_out.hpp"
+
+namespace host {
+
+namespace {
+
+Machine* running = nullptr;
+Adapter* adapter_after_run = nullptr;
+
+TimeOfDay local_time_now() {
+  timespec wall{};
+  clock_gettime(CLOCK_REALTIME, &wall);
+  tm local{};
+  localtime_r(&wall.tv_sec, &local);
+  return {static_cast<uint8_t>(local.tm_hour), static_cast<uint8_t>(local.tm_min),
+          static_cast<uint8_t>(local.tm_sec), static_cast<uint8_t>(wall.tv_nsec / 10'000'000)};
+}
+
+// Was the Enter that started the program still down? The script says so by letting Enter go
+// before it ever presses it.
+bool enter_held_at_start(const Settings& settings) {
+  for (const ScriptedKey& scripted : settings.keys) {
+    if (scripted.event.key == enter_key) return !scripted.event.down;
+  }
+  return false;
+}
+
+std::string format_seconds(uint64_t ns) {
+  char text[32];
+  snprintf(text, sizeof text, "%.3f", static_cast<double>(ns) / 1e9);
+  std::string s = text;
+  while (s.back() == '0') s.pop_back();
+  if (s.back() == '.') s.pop_back();
+  return s + " s";
+}
+
+}  // namespace
+
+namespace {
+
+bool commit_outputs(Outputs& outputs, std::string& error) {
+  bool ok = true;
+  if (outputs.recorder && !outputs.recorder->commit(error)) ok = false;
+  std::string trace_error;
+  if (outputs.trace && !outputs.trace->commit(trace_error)) {
+    if (ok) error = trace_error;
+    ok = false;
+  }
+  return ok;
+}
+
+}  // namespace
+
+Machine::Machine(const RunOptions& options, Outputs& outputs)
+    : options_(options),
+      outputs_(outputs),
+      display_(options.display),
+      live_(options.display != nullptr && options.display->live()),
+      wall_start_(WallClock::now()),
+      start_time_(options.settings.time ? *options.settings.time : local_time_now()) {
+  keyboard.reset(enter_held_at_start(options.settings));
+}
+
+Machine& machine() { return *running; }
+
+uint64_t Machine::wall_elapsed() const {
+  return static_cast<uint64_t>(
+      std::chrono::duration_cast<std::chrono::nanoseconds>(WallClock::now() - wall_start_).count());
+}
+
+void Machine::catch_up() {
+  if (live_) advance_to(std::max(now_, wall_elapsed()));
+}
+
+void Machine::advance_to(uint64_t t) {
+  const std::vector<ScriptedKey>& script = options_.settings.keys;
+  for (;;) {
+    if (close_requested_) end(255);
+    uint64_t next = std::min(t, retrace_start_ns(retraces_ + 1));
+    if (next_scripted_ < script.size()) next = std::min(next, std::max(now_, script[next_scripted_].time_ns));
+    if (std::optional<uint64_t> byte_time = keyboard.next_byte_time()) next = std::min(next, std::max(now_, *byte_time));
+
+    if (!live_ && next > options_.settings.limit_ns) {
+      now_ = options_.settings.limit_ns;
+      message = "ZENDOK_LIMIT: stopped after " + format_seconds(options_.settings.limit_ns) + " of intro time";
+      end(124, message);
+    }
+    if (live_) {
+      WallClock::time_point deadline = wall_start_ + std::chrono::nanoseconds(next);
+      if (WallClock::now() < deadline) {
+        display_->wait_until(deadline, *this);
+        continue;  // input may have come in: look again
+      }
+    }
+
+    now_ = next;
+    while (next_scripted_ < script.size() && script[next_scripted_].time_ns <= now_) {
+      keyboard.key(script[next_scripted_].event, now_);
+      ++next_scripted_;
+    }
+    keyboard.deliver_until(now_);
+    if (now_ == retrace_start_ns(retraces_ + 1)) retrace_begins();
+    if (now_ >= t) return;
+  }
+}
+
+void Machine::idle() {
+  uint64_t next = retrace_start_ns(retraces_ + 1);
+  if (in_retrace(now_)) next = std::min(next, retrace_end_ns(retraces_));
+  const std::vector<ScriptedKey>& script = options_.settings.keys;
+  if (next_scripted_ < script.size()) next = std::min(next, std::max(now_, script[next_scripted_].time_ns));
+  if (std::optional<uint64_t> byte_time = keyboard.next_byte_time()) next = std::min(next, std::max(now_, *byte_time));
+  if (next == now_ && !live_) next = now_ + 1;
+  advance_to(next);
+}
+
+void Machine::retrace_begins() {
+  ++retraces_;
+  if (outputs_.recorder) outputs_.recorder->record(adapter, retraces_);
+  if (options_.on_retrace) options_.on_retrace(adapter, retraces_);
+  if (display_ == nullptr) return;
+  // A live display that fell behind shows only the latest of the pictures it owes.
+  bool late = live_ && retrace_start_ns(retraces_ + 1) <= wall_elapsed();
+  if (!late) {
+    if (display_->wants_rgb()) {
+      scan_out(adapter, retraces_, rgb_);
+      display_->show(adapter, &rgb_, retraces_);
+    } else {
+      display_->show(adapter, nullptr, retraces_);
+    }
+  }
+  display_->poll(*this);
+  if (close_requested_) end(255);
+}
+
+bool Machine::repeats_last(const char* name, int64_t first_argument) const {
+  return strcmp(last_name_, name) == 0 && last_first_argument_ == first_argument;
+}
+
+TimeOfDay Machine::time_of_day() const {
+  uint64_t start_hundredths = ((start_time_.hour * 60ull + start_time_.minute) * 60 + start_time_.second) * 100 +
+                              start_time_.hundredths;
+  uint64_t hundredths = (start_hundredths + now_ / 10'000'000) % (24ull * 3600 * 100);
+  return {static_cast<uint8_t>(hundredths / 360000), static_cast<uint8_t>(hundredths / 6000 % 60),
+          static_cast<uint8_t>(hundredths / 100 % 60), static_cast<uint8_t>(hundredths % 100)};
+}
+
+void Machine::record(const char* name, std::initializer_list<int64_t> arguments, std::string_view text) {
+  last_name_ = name;
+  last_first_argument_ = arguments.size() > 0 ? *arguments.begin() : 0;
+  if (!observed()) return;
+  Operation operation{retraces_, now_, name, std::vector<int64_t>(arguments), std::string(text)};
+  if (outputs_.trace) outputs_.trace->write(operation);
+  if (options_.on_operation) options_.on_operation(operation);
+}
+
+void Machine::end(int exit_code, std::string end_message) {
+  if (!end_message.empty()) message = std::move(end_message);
+  record("exit", {exit_code});
+  throw ProgramEnd{exit_code};
+}
+
+void Machine::key(KeyEvent event) {
+  uint64_t at = live_ ? std::max(now_, wall_elapsed()) : now_;
+  keyboard.key(event, at);
+}
+
+void Machine::release_all() {
+  uint64_t at = live_ ? std::max(now_, wall_elapsed()) : now_;
+  keyboard.release_all(at);
+}
+
+const Adapter& last_adapter() {
+  static const Adapter fresh;
+  if (running != nullptr) return running->adapter;
+  return adapter_after_run != nullptr ? *adapter_after_run : fresh;
+}
+
+RunResult run_program(const std::function<void()>& main_routine, const RunOptions& options) {
+  Outputs none;
+  return run_program(main_routine, options, none);
+}
+
+RunResult run_program(const std::function<void()>& main_routine, const RunOptions& options, Outputs& outputs) {
+  RunResult result;
+  auto machine_in_use = std::make_unique<Machine>(options, outputs);
+  Machine& m = *machine_in_use;
+  running = &m;
+
+  clear_program_state();
+  if (options.before_start) options.before_start(m.adapter);
+  start_console(m);
+  try {
+    main_routine();
+    m.end(0);  // a main routine that returns ends like exit_program(0)
+  } catch (const ProgramEnd& end) {
+    result.exit_code = end.exit_code;
+  }
+  result.message = m.message;
+  result.retraces = m.retraces();
+  result.time_ns = m.now();
+  result.dos_output = m.dos_output;
+
+  std::string error;
+  if (!commit_outputs(outputs, error)) {
+    result.message = error;
+    if (result.exit_code == 0) result.exit_code = 2;
+  }
+  if (options.display != nullptr) options.display->finish(m.adapter, result.exit_code);
+
+  static Adapter kept;
+  kept = m.adapter;
+  adapter_after_run = &kept;
+  running = nullptr;
+  return result;
+}
+
+}  // namespace host

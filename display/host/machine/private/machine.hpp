@@ -1,0 +1,105 @@
+#pragma once
+// Inside the substitute PC: the running machine that vga.cpp and console.cpp act on.
+// Private to machine/: everything else goes through machine.hpp.
+
+#include <stdint.h>
+#include <stdio.h>
+
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "host/machine/machine.hpp"
+#include "host/pc/adapter.hpp"
+#include "host/pc/keyboard.hpp"
+#include "host/scan_out/picture.hpp"
+
+namespace host {
+
+// How a run ends from deep inside an operation: exit_program, Ctrl-Break, error 203, the
+// limit, the window closed.
+struct ProgramEnd {
+  int exit_code;
+};
+
+class Machine final : public InputSink {
+ public:
+  Machine(const RunOptions& options, Outputs& outputs);
+
+  Adapter adapter;
+  Keyboard keyboard;
+
+  // The console's state.
+  uint8_t attribute = 0x07;
+  uint8_t startup_attribute = 0x07;
+  uint8_t window_left = 1, window_top = 1, window_right = 80, window_bottom = 25;  // 1-based, inclusive
+  bool extended_scan_held_back = false;
+  uint8_t held_back_scan = 0;
+
+  // The runtime's state.
+  uint32_t seed = 0;
+  uint32_t memory_used = 0;
+  std::vector<std::unique_ptr<uint8_t[]>> blocks;
+  std::string dos_output;  // what went out through DOS rather than the console (error 203)
+
+  const RunOptions& options() const { return options_; }
+
+  // The clock, in nanoseconds since the start.
+  uint64_t now() const { return now_; }
+  uint64_t retraces() const { return retraces_; }
+  // Lets time pass up to t, handling every retrace and key event on the way.
+  void advance_to(uint64_t t);
+  // Lets time pass up to the next thing that can change what the program sees.
+  void idle();
+  // Live displays: the program's own work took wall time; catch the clock up with it.
+  void catch_up();
+
+  // True when the last operation was `name` with this first argument: a program polling in
+  // a loop, which can see nothing new before the next event, so the poll should idle.
+  bool repeats_last(const char* name, int64_t first_argument) const;
+
+  TimeOfDay time_of_day() const;
+
+  bool observed() const { return outputs_.trace != nullptr || static_cast<bool>(options_.on_operation); }
+  void record(const char* name, std::initializer_list<int64_t> arguments, std::string_view text = {});
+
+  [[noreturn]] void end(int exit_code, std::string message = {});
+
+  std::string message;  // the run's one-line message (the limit)
+
+  // InputSink
+  void key(KeyEvent event) override;
+  void release_all() override;
+  void close() override { close_requested_ = true; }
+
+ private:
+  void retrace_begins();
+  uint64_t wall_elapsed() const;
+
+  const RunOptions& options_;
+  Outputs& outputs_;
+  Display* display_;
+  bool live_;
+  WallClock::time_point wall_start_;
+  TimeOfDay start_time_;
+
+  uint64_t now_ = 0;
+  uint64_t retraces_ = 0;
+  size_t next_scripted_ = 0;
+  bool close_requested_ = false;
+
+  const char* last_name_ = "";
+  int64_t last_first_argument_ = 0;
+
+  RgbPicture rgb_;
+};
+
+// The machine of the run in progress.
+Machine& machine();
+
+// The console's start-up: takes over the screen as it finds it (console.cpp).
+void start_console(Machine& machine);
+
+}  // namespace host

@@ -1,0 +1,138 @@
+#include "host/pc/keyboard.hpp"
+
+#include <algorithm>
+
+#include "host/pc/bios_keys.hpp"
+
+namespace host {
+
+void Keyboard::reset(bool enter_held) {
+  *this = Keyboard{};
+  port_ = enter_held ? enter_key.make : static_cast<uint8_t>(enter_key.make | 0x80);
+  if (enter_held) held_.push_back(enter_key);
+}
+
+bool Keyboard::held(Key key) const { return std::find(held_.begin(), held_.end(), key) != held_.end(); }
+
+void Keyboard::queue(uint64_t t, std::initializer_list<uint8_t> bytes) {
+  uint64_t at = t;
+  if (!queued_.empty()) at = std::max(at, queued_.back().time + keyboard_byte_ns);
+  for (uint8_t byte : bytes) {
+    queued_.push_back({at, byte});
+    at += keyboard_byte_ns;
+  }
+}
+
+void Keyboard::key(KeyEvent event, uint64_t t) {
+  const Key key = event.key;
+  const bool ctrl_held = held({0x1D, false}) || held({0x1D, true});
+  if (event.down) {
+    if (!held(key)) held_.push_back(key);
+  } else {
+    if (!held(key)) return;  // nothing to let go
+    held_.erase(std::find(held_.begin(), held_.end(), key));
+  }
+  if (key == pause_key) {
+    // Pause sends its whole sequence on the way down and nothing on the way up; with Ctrl
+    // held it is the Break key, which has a release code.
+    if (ctrl_held) {
+      queue(t, {0xE0, static_cast<uint8_t>(event.down ? 0x46 : 0xC6)});
+    } else if (event.down) {
+      queue(t, {0xE1, 0x1D, 0x45, 0xE1, 0x9D, 0xC5});
+    }
+    return;
+  }
+  const uint8_t code = static_cast<uint8_t>(event.down ? key.make : key.make | 0x80);
+  if (key.extended) {
+    queue(t, {0xE0, code});
+  } else {
+    queue(t, {code});
+  }
+}
+
+void Keyboard::release_all(uint64_t t) {
+  while (!held_.empty()) key({held_.back(), false}, t);
+}
+
+std::optional<uint64_t> Keyboard::next_byte_time() const {
+  if (queued_.empty()) return std::nullopt;
+  return queued_.front().time;
+}
+
+void Keyboard::deliver_until(uint64_t t) {
+  while (!queued_.empty() && queued_.front().time <= t) {
+    uint8_t byte = queued_.front().byte;
+    queued_.pop_front();
+    port_ = byte;
+    receive(byte);
+  }
+}
+
+uint16_t Keyboard::take_keystroke() {
+  uint16_t keystroke = buffer_.front();
+  buffer_.pop_front();
+  return keystroke;
+}
+
+// The BIOS's INT 9 handler: one byte at a time.
+void Keyboard::receive(uint8_t byte) {
+  if (pause_bytes_left_ > 0) {
+    --pause_bytes_left_;
+    return;
+  }
+  if (byte == 0xE1) {
+    pause_bytes_left_ = 5;
+    return;
+  }
+  if (byte == 0xE0) {
+    prefix_e0_ = true;
+    return;
+  }
+  const Key key{static_cast<uint8_t>(byte & 0x7F), prefix_e0_};
+  prefix_e0_ = false;
+  key_went(key, (byte & 0x80) == 0);
+}
+
+void Keyboard::key_went(Key key, bool down) {
+  switch (key.make) {
+    case 0x2A:
+      if (!key.extended) left_shift_ = down;
+      return;
+    case 0x36:
+      if (!key.extended) right_shift_ = down;
+      return;
+    case 0x1D:
+      (key.extended ? right_ctrl_ : left_ctrl_) = down;
+      return;
+    case 0x38:
+      (key.extended ? right_alt_ : left_alt_) = down;
+      return;
+    case 0x3A:
+      if (down) caps_lock_ = !caps_lock_;
+      return;
+    case 0x45:
+      if (down && !key.extended) num_lock_ = !num_lock_;
+      return;
+    case 0x46:
+      if (!down) return;
+      if (key.extended) {
+        if (left_ctrl_ || right_ctrl_) {
+          buffer_.clear();
+          buffer_.push_back(0);
+          break_flag_ = true;
+        }
+      } else {
+        scroll_lock_ = !scroll_lock_;
+      }
+      return;
+    default:
+      break;
+  }
+  if (!down) return;
+  const Modifiers modifiers{left_shift_ || right_shift_, left_ctrl_ || right_ctrl_, left_alt_ || right_alt_,
+                            caps_lock_, num_lock_};
+  std::optional<uint16_t> keystroke = bios_keystroke(key, modifiers);
+  if (keystroke && buffer_.size() < bios_buffer_room) buffer_.push_back(*keystroke);
+}
+
+}  // namespace host

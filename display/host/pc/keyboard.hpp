@@ -1,0 +1,74 @@
+#pragma once
+// The keyboard controller and the BIOS keyboard handler behind it.
+//
+//   port 60h      the last byte the keyboard sent: make code, make + 80h on release, E0h/E1h prefixes.
+//                 Bytes of one event arrive a byte time apart, as on the wire.
+//   BIOS buffer   at most 15 keystrokes of (scan code << 8 | character); Shift, Ctrl, Alt and the
+//                 lock keys store nothing; a full buffer drops the keystroke.
+//   Ctrl-Break    Ctrl held + E0 46: buffer emptied, one empty keystroke stored, break flag set.
+
+#include <stdint.h>
+
+#include <deque>
+#include <optional>
+#include <vector>
+
+#include "host/pc/key_event.hpp"
+
+namespace host {
+
+// One byte from the keyboard takes about a millisecond on the wire (11 bits at 10-16 kHz).
+inline constexpr uint64_t keyboard_byte_ns = 1'000'000;
+inline constexpr unsigned bios_buffer_room = 15;
+inline constexpr Key enter_key{0x1C, false};
+
+class Keyboard {
+ public:
+  // The state at program start: Enter just released (port 9Ch), or still held (1Ch).
+  void reset(bool enter_held);
+
+  // A key event at time t: its bytes are queued for delivery.
+  void key(KeyEvent event, uint64_t t);
+  // Every held key let go at time t.
+  void release_all(uint64_t t);
+
+  // The delivery time of the next queued byte, if any.
+  std::optional<uint64_t> next_byte_time() const;
+  // Delivers every byte due at or before t to the port and the BIOS handler.
+  void deliver_until(uint64_t t);
+
+  uint8_t port() const { return port_; }
+
+  bool buffer_empty() const { return buffer_.empty(); }
+  uint16_t take_keystroke();
+  void clear_buffer() { buffer_.clear(); }
+
+  bool break_flag() const { return break_flag_; }
+  void clear_break_flag() { break_flag_ = false; }
+
+ private:
+  struct QueuedByte {
+    uint64_t time;
+    uint8_t byte;
+  };
+
+  void queue(uint64_t t, std::initializer_list<uint8_t> bytes);
+  void receive(uint8_t byte);
+  void key_went(Key key, bool down);
+  bool held(Key key) const;
+
+  uint8_t port_ = 0x9C;
+  std::deque<QueuedByte> queued_;
+  std::deque<uint16_t> buffer_;
+  std::vector<Key> held_;  // as the keyboard sees them
+  bool break_flag_ = false;
+
+  // The BIOS handler's state.
+  bool prefix_e0_ = false;
+  unsigned pause_bytes_left_ = 0;
+  bool left_shift_ = false, right_shift_ = false, left_ctrl_ = false, right_ctrl_ = false;
+  bool left_alt_ = false, right_alt_ = false;
+  bool caps_lock_ = false, num_lock_ = false, scroll_lock_ = false;
+};
+
+}  // namespace host

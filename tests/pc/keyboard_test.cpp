@@ -1,0 +1,106 @@
+#include <gtest/gtest.h>
+
+#include "host/pc/keyboard.hpp"
+
+namespace {
+
+using host::Key;
+using host::Keyboard;
+
+constexpr Key escape{0x01, false};
+constexpr Key a_key{0x1E, false};
+constexpr Key left_shift{0x2A, false};
+constexpr Key left_ctrl{0x1D, false};
+constexpr Key up_arrow{0x48, true};
+constexpr Key f1{0x3B, false};
+constexpr uint64_t byte = host::keyboard_byte_ns;
+
+TEST(Keyboard, PortShowsTheLastByteOfEachEvent) {
+  Keyboard k;
+  k.reset(false);
+  EXPECT_EQ(k.port(), 0x9C) << "Enter's release, the key that started the program";
+  k.key({escape, true}, 0);
+  k.deliver_until(0);
+  EXPECT_EQ(k.port(), 0x01);
+  k.deliver_until(50 * byte);
+  EXPECT_EQ(k.port(), 0x01) << "a held key reads as its make code on every read";
+  k.key({escape, false}, 60 * byte);
+  k.deliver_until(60 * byte);
+  EXPECT_EQ(k.port(), 0x81);
+
+  k.reset(true);
+  EXPECT_EQ(k.port(), 0x1C) << "Enter still held";
+}
+
+TEST(Keyboard, ExtendedKeysSendE0First) {
+  Keyboard k;
+  k.reset(false);
+  k.key({up_arrow, true}, 0);
+  k.deliver_until(0);
+  EXPECT_EQ(k.port(), 0xE0);
+  k.deliver_until(byte);
+  EXPECT_EQ(k.port(), 0x48);
+  k.key({up_arrow, false}, 10 * byte);
+  k.deliver_until(20 * byte);
+  EXPECT_EQ(k.port(), 0xC8);
+  ASSERT_FALSE(k.buffer_empty());
+  EXPECT_EQ(k.take_keystroke(), 0x4800) << "character 0 with the scan code";
+}
+
+TEST(Keyboard, BufferHoldsFifteenKeystrokesAndModifiersStoreNothing) {
+  Keyboard k;
+  k.reset(false);
+  uint64_t t = 0;
+  for (int i = 0; i < 20; ++i) {
+    k.key({a_key, true}, t);
+    k.key({a_key, false}, t + 5 * byte);
+    t += 10 * byte;
+  }
+  k.key({left_shift, true}, t);
+  k.key({left_ctrl, true}, t + byte);
+  k.deliver_until(t + 10 * byte);
+  int stored = 0;
+  while (!k.buffer_empty()) {
+    EXPECT_EQ(k.take_keystroke(), 0x1E61);
+    ++stored;
+  }
+  EXPECT_EQ(stored, 15);
+}
+
+TEST(Keyboard, ShiftChangesWhatAKeyStores) {
+  Keyboard k;
+  k.reset(false);
+  k.key({left_shift, true}, 0);
+  k.key({a_key, true}, byte);
+  k.key({f1, true}, 2 * byte);
+  k.deliver_until(10 * byte);
+  EXPECT_EQ(k.take_keystroke(), 0x1E41);
+  EXPECT_EQ(k.take_keystroke(), 0x5400) << "Shift+F1";
+}
+
+TEST(Keyboard, CtrlBreakEmptiesTheBufferAndSetsTheFlag) {
+  Keyboard k;
+  k.reset(false);
+  k.key({a_key, true}, 0);
+  k.key({left_ctrl, true}, 2 * byte);
+  k.key({host::pause_key, true}, 3 * byte);
+  k.deliver_until(3 * byte);
+  EXPECT_EQ(k.port(), 0xE0);
+  k.deliver_until(10 * byte);
+  EXPECT_EQ(k.port(), 0x46);
+  EXPECT_TRUE(k.break_flag());
+  ASSERT_FALSE(k.buffer_empty());
+  EXPECT_EQ(k.take_keystroke(), 0) << "one empty keystroke";
+  EXPECT_TRUE(k.buffer_empty());
+}
+
+TEST(Keyboard, LettingEverythingGoReleasesHeldKeys) {
+  Keyboard k;
+  k.reset(false);
+  k.key({escape, true}, 0);
+  k.release_all(byte);
+  k.deliver_until(5 * byte);
+  EXPECT_EQ(k.port(), 0x81);
+}
+
+}  // namespace
