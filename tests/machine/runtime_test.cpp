@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "console.hpp"
+#include "host/pc/keys.hpp"
 #include "host/machine/private/machine.hpp"
 #include "host/pc/retrace_timing.hpp"
 #include "program_memory.hpp"
@@ -21,7 +22,7 @@ constexpr host::Key a_key{0x1E, false};
 constexpr host::Key left_ctrl{0x1D, false};
 
 std::vector<host::ScriptedKey> ctrl_break_at(uint64_t t) {
-  return {at(t, left_ctrl, true), at(t, host::pause_key, true), at(t + 50 * ms, host::pause_key, false),
+  return {at(t, left_ctrl, true), at(t, host::keys::pause, true), at(t + 50 * ms, host::keys::pause, false),
           at(t + 50 * ms, left_ctrl, false)};
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "host/pc/keys.hpp"
 #include "host/pc/keyboard.hpp"
 
 namespace {
@@ -83,7 +84,7 @@ TEST(Keyboard, CtrlBreakEmptiesTheBufferAndSetsTheFlag) {
   k.reset(false);
   k.key({a_key, true}, 0);
   k.key({left_ctrl, true}, 2 * byte);
-  k.key({host::pause_key, true}, 3 * byte);
+  k.key({host::keys::pause, true}, 3 * byte);
   k.deliver_until(3 * byte);
   EXPECT_EQ(k.port(), 0xE0);
   k.deliver_until(10 * byte);

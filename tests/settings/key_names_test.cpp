@@ -1,3 +1,4 @@
+#include "host/pc/keys.hpp"
 #include "host/settings/key_names.hpp"
 
 #include <gtest/gtest.h>
@@ -25,7 +26,7 @@ TEST(KeyNames, NamesGiveTheirSetOneCodes) {
       {"ralt", 0x38, true},      {"rshift", 0x36, false},   {"up", 0x48, true},
       {"kp8", 0x48, false},      {"delete", 0x53, true},    {"kpperiod", 0x53, false},
       {"kpstar", 0x37, false},   {"kpslash", 0x35, true},   {"kpenter", 0x1C, true},
-      {"pause", pause_key.make, pause_key.extended},
+      {"pause", host::keys::pause.make, host::keys::pause.extended},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

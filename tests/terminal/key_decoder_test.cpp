@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "host/pc/keys.hpp"
 #include "host/terminal/key_decoder.hpp"
 #include "host/terminal/key_table.hpp"
 
@@ -10,6 +11,7 @@ namespace {
 
 using namespace host::terminal;
 using host::Key;
+namespace keys = host::keys;
 
 constexpr uint8_t shift = modifier_shift, alt = modifier_alt, ctrl = modifier_ctrl;
 constexpr KeyAction tap = KeyAction::tap, press = KeyAction::press, release = KeyAction::release,
@@ -75,7 +77,7 @@ TEST(KeyDecoder, TerminalBytesBecomeSetOneKeys) {
             {"\x01", {{Key{0x1E}, ctrl, tap}}},
             {"\x1a", {{Key{0x2C}, ctrl, tap}}},
             {std::string(1, '\0'), {{keys::space, ctrl, tap}}},
-            {"\x03", {{host::pause_key, ctrl, instant}}},
+            {"\x03", {{host::keys::pause, ctrl, instant}}},
             {"\x1b", {{keys::escape, 0, tap}}},
             {"\x1bx", {{Key{0x2D}, alt, tap}}},
             {"\x1b\x1b", {{keys::escape, 0, tap}, {keys::escape, 0, tap}}},
@@ -101,7 +103,7 @@ TEST(KeyDecoder, TerminalBytesBecomeSetOneKeys) {
             {"\x1b[23~", {{keys::f11, 0, tap}}},
             {"\x1b[24;5~", {{keys::f12, ctrl, tap}}},
             {"\x1b[Z", {{keys::tab, shift, tap}}},
-            {"\x1bOM", {{keys::keypad_enter, 0, tap}}},
+            {"\x1bOM", {{keys::kp_enter, 0, tap}}},
             {"\x1bOq", {{Key{0x4F}, 0, tap}}},
             {"\x1b[27;5;97~", {{Key{0x1E}, ctrl, tap}}},
             {"ab", {{Key{0x1E}, 0, tap}, {Key{0x30}, 0, tap}}},
@@ -124,11 +126,11 @@ TEST(KeyDecoder, KittyReportsPressRepeatAndRelease) {
             {"\x1b[57441;2u", {{keys::left_shift, 0, press}}},
             {"\x1b[57448;5:3u", {{keys::right_ctrl, 0, release}}},
             {"\x1b[57399u", {{Key{0x52}, 0, press}}},
-            {"\x1b[57414u", {{keys::keypad_enter, 0, press}}},
+            {"\x1b[57414u", {{keys::kp_enter, 0, press}}},
             {"\x1b[1;1:3A", {{keys::up, 0, release}}},
             {"\x1b[A", {{keys::up, 0, press}}},
             {"\x1b[5;1:3~", {{keys::page_up, 0, release}}},
-            {"\x1b[99;5u", {{host::pause_key, ctrl, instant}}},
+            {"\x1b[99;5u", {{host::keys::pause, ctrl, instant}}},
             {"\x1b[99;5:3u", {}},  // Ctrl-C acted on once: its release is dropped
             {"\x1b[99;5:2u", {}},
             {"a", {{Key{0x1E}, 0, tap}}},  // plain bytes still report no release

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "host/pc/keys.hpp"
 #include "host/terminal/key_presses.hpp"
 #include "host/terminal/key_table.hpp"
 
@@ -9,6 +10,7 @@ namespace {
 
 using namespace host::terminal;
 using host::Key;
+namespace keys = host::keys;
 using host::KeyEvent;
 
 struct Recorder : host::InputSink {
@@ -101,9 +103,9 @@ TEST(KeyPresses, ReportedModifierKeyIsNotPressedTwice) {
 TEST(KeyPresses, CtrlBreakGoesDownAndUpAtOnce) {
   Recorder sink;
   KeyPresses presses;
-  presses.apply({host::pause_key, modifier_ctrl, KeyAction::instant}, start, sink);
-  expect_events(sink, {{keys::left_ctrl, true}, {host::pause_key, true}, {host::pause_key, false}, {keys::left_ctrl, false}});
-  EXPECT_FALSE(presses.held(host::pause_key));
+  presses.apply({host::keys::pause, modifier_ctrl, KeyAction::instant}, start, sink);
+  expect_events(sink, {{keys::left_ctrl, true}, {host::keys::pause, true}, {host::keys::pause, false}, {keys::left_ctrl, false}});
+  EXPECT_FALSE(presses.held(host::keys::pause));
   EXPECT_FALSE(presses.next_release().has_value());
 }
 

@@ -2,6 +2,7 @@
 
 #include <SDL_keyboard.h>
 
+#include "host/pc/keys.hpp"
 #include "host/window/scancode_keys.hpp"
 
 namespace {
@@ -73,8 +74,8 @@ TEST(ScancodeKeys, PositionsBecomeSet1MakeCodes) {
       {SDL_SCANCODE_LGUI, {0x5B, true}},
       {SDL_SCANCODE_APPLICATION, {0x5D, true}},
       // Pause in both spellings; the keyboard model makes Ctrl-Break of it with Ctrl.
-      {SDL_SCANCODE_PAUSE, host::pause_key},
-      {SDL_SCANCODE_CANCEL, host::pause_key},
+      {SDL_SCANCODE_PAUSE, host::keys::pause},
+      {SDL_SCANCODE_CANCEL, host::keys::pause},
   };
   for (const Case& c : cases) {
     Key key{0xFF, false};
@@ -101,7 +102,7 @@ TEST(ScancodeKeys, NoTwoPositionsShareACodeUnlessTheyAreOneKey) {
     if (!pc_key(static_cast<SDL_Scancode>(s), key)) continue;
     ASSERT_LT(key.make, 0x80) << SDL_GetScancodeName(static_cast<SDL_Scancode>(s));
     bool& was = used[key.extended][key.make];
-    if (was && !(key == Key{0x2B, false}) && !(key == host::pause_key)) {
+    if (was && !(key == Key{0x2B, false}) && !(key == host::keys::pause)) {
       ADD_FAILURE() << SDL_GetScancodeName(static_cast<SDL_Scancode>(s)) << " repeats code " << int{key.make};
     }
     was = true;

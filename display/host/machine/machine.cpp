@@ -1,3 +1,4 @@
+#include "host/pc/keys.hpp"
 #include "host/machine/machine.hpp"
 
 #include <stdio.h>
@@ -33,7 +34,7 @@ TimeOfDay local_time_now() {
 // before it ever presses it.
 bool enter_held_at_start(const Settings& settings) {
   for (const ScriptedKey& scripted : settings.keys) {
-    if (scripted.event.key == enter_key) return !scripted.event.down;
+    if (scripted.event.key == keys::enter) return !scripted.event.down;
   }
   return false;
 }

@@ -7,15 +7,12 @@
 namespace host {
 
 // A key: its set-1 make code, and whether the keyboard sends 0xE0 ahead of its codes.
-// By convention Pause is {0x45, true}: the keyboard sends E1 1D 45 E1 9D C5 for it, or
-// E0 46 E0 C6 (Ctrl-Break) while a Ctrl key is down.
+// keys.hpp names them all.
 struct Key {
   uint8_t make = 0;
   bool extended = false;
   friend constexpr bool operator==(Key, Key) = default;
 };
-
-inline constexpr Key pause_key{0x45, true};
 
 struct KeyEvent {
   Key key;

@@ -3,13 +3,14 @@
 #include <algorithm>
 
 #include "host/pc/bios_keys.hpp"
+#include "host/pc/keys.hpp"
 
 namespace host {
 
 void Keyboard::reset(bool enter_held) {
   *this = Keyboard{};
-  port_ = enter_held ? enter_key.make : static_cast<uint8_t>(enter_key.make | 0x80);
-  if (enter_held) held_.push_back(enter_key);
+  port_ = enter_held ? keys::enter.make : static_cast<uint8_t>(keys::enter.make | 0x80);
+  if (enter_held) held_.push_back(keys::enter);
 }
 
 bool Keyboard::held(Key key) const { return std::find(held_.begin(), held_.end(), key) != held_.end(); }
@@ -25,14 +26,14 @@ void Keyboard::queue(uint64_t t, std::initializer_list<uint8_t> bytes) {
 
 void Keyboard::key(KeyEvent event, uint64_t t) {
   const Key key = event.key;
-  const bool ctrl_held = held({0x1D, false}) || held({0x1D, true});
+  const bool ctrl_held = held(keys::left_ctrl) || held(keys::right_ctrl);
   if (event.down) {
     if (!held(key)) held_.push_back(key);
   } else {
     if (!held(key)) return;  // nothing to let go
     held_.erase(std::find(held_.begin(), held_.end(), key));
   }
-  if (key == pause_key) {
+  if (key == keys::pause) {
     // Pause sends its whole sequence on the way down and nothing on the way up; with Ctrl
     // held it is the Break key, which has a release code.
     if (ctrl_held) {
@@ -95,25 +96,25 @@ void Keyboard::receive(uint8_t byte) {
 
 void Keyboard::key_went(Key key, bool down) {
   switch (key.make) {
-    case 0x2A:
+    case keys::left_shift.make:
       if (!key.extended) left_shift_ = down;
       return;
-    case 0x36:
+    case keys::right_shift.make:
       if (!key.extended) right_shift_ = down;
       return;
-    case 0x1D:
+    case keys::left_ctrl.make:
       (key.extended ? right_ctrl_ : left_ctrl_) = down;
       return;
-    case 0x38:
+    case keys::left_alt.make:
       (key.extended ? right_alt_ : left_alt_) = down;
       return;
-    case 0x3A:
+    case keys::caps_lock.make:
       if (down) caps_lock_ = !caps_lock_;
       return;
-    case 0x45:
+    case keys::num_lock.make:
       if (down && !key.extended) num_lock_ = !num_lock_;
       return;
-    case 0x46:
+    case keys::scroll_lock.make:
       if (!down) return;
       if (key.extended) {
         if (left_ctrl_ || right_ctrl_) {

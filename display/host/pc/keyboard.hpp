@@ -20,7 +20,6 @@ namespace host {
 // One byte from the keyboard takes about a millisecond on the wire (11 bits at 10-16 kHz).
 inline constexpr uint64_t keyboard_byte_ns = 1'000'000;
 inline constexpr unsigned bios_buffer_room = 15;
-inline constexpr Key enter_key{0x1C, false};
 
 class Keyboard {
  public:

@@ -2,54 +2,50 @@
 
 #include <stdint.h>
 
+#include "host/pc/keys.hpp"
+
 namespace host {
 
 namespace {
 
-constexpr Key plain(uint8_t make) { return Key{make, false}; }
-constexpr Key grey(uint8_t make) { return Key{make, true}; }
-
-// Set-1 make codes of the US 101/102-key keyboard. Grey keys send 0xE0 first.
+// The key script's names for the keys.
 constexpr KeyName table[] = {
-    {"a", plain(0x1E)}, {"b", plain(0x30)}, {"c", plain(0x2E)}, {"d", plain(0x20)},
-    {"e", plain(0x12)}, {"f", plain(0x21)}, {"g", plain(0x22)}, {"h", plain(0x23)},
-    {"i", plain(0x17)}, {"j", plain(0x24)}, {"k", plain(0x25)}, {"l", plain(0x26)},
-    {"m", plain(0x32)}, {"n", plain(0x31)}, {"o", plain(0x18)}, {"p", plain(0x19)},
-    {"q", plain(0x10)}, {"r", plain(0x13)}, {"s", plain(0x1F)}, {"t", plain(0x14)},
-    {"u", plain(0x16)}, {"v", plain(0x2F)}, {"w", plain(0x11)}, {"x", plain(0x2D)},
-    {"y", plain(0x15)}, {"z", plain(0x2C)},
+    {"a", keys::a}, {"b", keys::b}, {"c", keys::c}, {"d", keys::d}, {"e", keys::e}, {"f", keys::f},
+    {"g", keys::g}, {"h", keys::h}, {"i", keys::i}, {"j", keys::j}, {"k", keys::k}, {"l", keys::l},
+    {"m", keys::m}, {"n", keys::n}, {"o", keys::o}, {"p", keys::p}, {"q", keys::q}, {"r", keys::r},
+    {"s", keys::s}, {"t", keys::t}, {"u", keys::u}, {"v", keys::v}, {"w", keys::w}, {"x", keys::x},
+    {"y", keys::y}, {"z", keys::z},
 
-    {"0", plain(0x0B)}, {"1", plain(0x02)}, {"2", plain(0x03)}, {"3", plain(0x04)},
-    {"4", plain(0x05)}, {"5", plain(0x06)}, {"6", plain(0x07)}, {"7", plain(0x08)},
-    {"8", plain(0x09)}, {"9", plain(0x0A)},
+    {"0", keys::digit_0}, {"1", keys::digit_1}, {"2", keys::digit_2}, {"3", keys::digit_3},
+    {"4", keys::digit_4}, {"5", keys::digit_5}, {"6", keys::digit_6}, {"7", keys::digit_7},
+    {"8", keys::digit_8}, {"9", keys::digit_9},
 
-    {"space", plain(0x39)}, {"enter", plain(0x1C)}, {"escape", plain(0x01)}, {"esc", plain(0x01)},
-    {"tab", plain(0x0F)}, {"backspace", plain(0x0E)},
+    {"space", keys::space}, {"enter", keys::enter}, {"escape", keys::escape}, {"esc", keys::escape},
+    {"tab", keys::tab}, {"backspace", keys::backspace},
 
-    {"minus", plain(0x0C)}, {"equals", plain(0x0D)}, {"lbracket", plain(0x1A)},
-    {"rbracket", plain(0x1B)}, {"semicolon", plain(0x27)}, {"quote", plain(0x28)},
-    {"backquote", plain(0x29)}, {"backslash", plain(0x2B)}, {"comma", plain(0x33)},
-    {"period", plain(0x34)}, {"slash", plain(0x35)},
+    {"minus", keys::minus}, {"equals", keys::equals}, {"lbracket", keys::left_bracket},
+    {"rbracket", keys::right_bracket}, {"semicolon", keys::semicolon}, {"quote", keys::quote},
+    {"backquote", keys::backquote}, {"backslash", keys::backslash}, {"comma", keys::comma},
+    {"period", keys::period}, {"slash", keys::slash},
 
-    {"f1", plain(0x3B)}, {"f2", plain(0x3C)}, {"f3", plain(0x3D)}, {"f4", plain(0x3E)},
-    {"f5", plain(0x3F)}, {"f6", plain(0x40)}, {"f7", plain(0x41)}, {"f8", plain(0x42)},
-    {"f9", plain(0x43)}, {"f10", plain(0x44)}, {"f11", plain(0x57)}, {"f12", plain(0x58)},
+    {"f1", keys::f1}, {"f2", keys::f2}, {"f3", keys::f3}, {"f4", keys::f4}, {"f5", keys::f5},
+    {"f6", keys::f6}, {"f7", keys::f7}, {"f8", keys::f8}, {"f9", keys::f9}, {"f10", keys::f10},
+    {"f11", keys::f11}, {"f12", keys::f12},
 
-    {"up", grey(0x48)}, {"down", grey(0x50)}, {"left", grey(0x4B)}, {"right", grey(0x4D)},
-    {"insert", grey(0x52)}, {"delete", grey(0x53)}, {"home", grey(0x47)}, {"end", grey(0x4F)},
-    {"pageup", grey(0x49)}, {"pagedown", grey(0x51)},
+    {"up", keys::up}, {"down", keys::down}, {"left", keys::left}, {"right", keys::right},
+    {"insert", keys::insert}, {"delete", keys::del}, {"home", keys::home}, {"end", keys::end},
+    {"pageup", keys::page_up}, {"pagedown", keys::page_down},
 
-    {"lshift", plain(0x2A)}, {"rshift", plain(0x36)}, {"lctrl", plain(0x1D)}, {"rctrl", grey(0x1D)},
-    {"lalt", plain(0x38)}, {"ralt", grey(0x38)},
+    {"lshift", keys::left_shift}, {"rshift", keys::right_shift}, {"lctrl", keys::left_ctrl},
+    {"rctrl", keys::right_ctrl}, {"lalt", keys::left_alt}, {"ralt", keys::right_alt},
 
-    {"capslock", plain(0x3A)}, {"numlock", plain(0x45)}, {"scrolllock", plain(0x46)},
-    {"pause", pause_key},
+    {"capslock", keys::caps_lock}, {"numlock", keys::num_lock}, {"scrolllock", keys::scroll_lock},
+    {"pause", keys::pause},
 
-    {"kp0", plain(0x52)}, {"kp1", plain(0x4F)}, {"kp2", plain(0x50)}, {"kp3", plain(0x51)},
-    {"kp4", plain(0x4B)}, {"kp5", plain(0x4C)}, {"kp6", plain(0x4D)}, {"kp7", plain(0x47)},
-    {"kp8", plain(0x48)}, {"kp9", plain(0x49)}, {"kpperiod", plain(0x53)}, {"kpplus", plain(0x4E)},
-    {"kpminus", plain(0x4A)}, {"kpstar", plain(0x37)}, {"kpslash", grey(0x35)},
-    {"kpenter", grey(0x1C)},
+    {"kp0", keys::kp0}, {"kp1", keys::kp1}, {"kp2", keys::kp2}, {"kp3", keys::kp3}, {"kp4", keys::kp4},
+    {"kp5", keys::kp5}, {"kp6", keys::kp6}, {"kp7", keys::kp7}, {"kp8", keys::kp8}, {"kp9", keys::kp9},
+    {"kpperiod", keys::kp_period}, {"kpplus", keys::kp_plus}, {"kpminus", keys::kp_minus},
+    {"kpstar", keys::kp_star}, {"kpslash", keys::kp_slash}, {"kpenter", keys::kp_enter},
 };
 
 char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }

@@ -1,3 +1,4 @@
+#include "host/pc/keys.hpp"
 #include "host/settings/key_script.hpp"
 
 #include <algorithm>
@@ -10,8 +11,6 @@
 namespace host {
 
 namespace {
-
-constexpr Key left_ctrl{0x1D, false};
 
 // Line breaks count as blanks so that a script may be spread over lines.
 bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
@@ -88,8 +87,8 @@ bool parse_item(std::string_view item, std::vector<ScriptedKey>& events, std::st
   Key chord[2];
   size_t chord_size = 0;
   if (lower_case(parts[1]) == "ctrl-break") {
-    chord[chord_size++] = left_ctrl;
-    chord[chord_size++] = pause_key;
+    chord[chord_size++] = keys::left_ctrl;
+    chord[chord_size++] = keys::pause;
   } else if (std::optional<Key> key = find_key(parts[1])) {
     chord[chord_size++] = *key;
   } else {

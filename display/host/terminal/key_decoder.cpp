@@ -1,3 +1,4 @@
+#include "host/pc/keys.hpp"
 #include "host/terminal/key_decoder.hpp"
 
 #include "host/terminal/key_table.hpp"
@@ -112,7 +113,7 @@ void push(std::vector<DecodedInput>& out, Key key, uint8_t modifiers, KeyAction 
 // repeats are dropped.
 void push_break(std::vector<DecodedInput>& out, KeyAction action) {
   if (action == KeyAction::release || action == KeyAction::repeat) return;
-  push(out, pause_key, modifier_ctrl, KeyAction::instant);
+  push(out, keys::pause, modifier_ctrl, KeyAction::instant);
 }
 
 // A key named by a Unicode code point: plain and kitty-reported characters and controls.
@@ -140,11 +141,11 @@ bool key_for_code(unsigned code, Key& key, uint8_t& modifiers) {
     case 57358: key = keys::caps_lock; return true;
     case 57359: key = keys::scroll_lock; return true;
     case 57360: key = keys::num_lock; return true;
-    case 57410: key = keys::keypad_divide; return true;
-    case 57411: key = keys::keypad_multiply; return true;
-    case 57412: key = keys::keypad_minus; return true;
-    case 57413: key = keys::keypad_plus; return true;
-    case 57414: key = keys::keypad_enter; return true;
+    case 57410: key = keys::kp_slash; return true;
+    case 57411: key = keys::kp_star; return true;
+    case 57412: key = keys::kp_minus; return true;
+    case 57413: key = keys::kp_plus; return true;
+    case 57414: key = keys::kp_enter; return true;
     case 57417: key = keys::left; return true;
     case 57418: key = keys::right; return true;
     case 57419: key = keys::up; return true;
@@ -155,7 +156,7 @@ bool key_for_code(unsigned code, Key& key, uint8_t& modifiers) {
     case 57424: key = keys::end; return true;
     case 57425: key = keys::insert; return true;
     case 57426: key = keys::del; return true;
-    case 57427: key = keys::keypad_5; return true;
+    case 57427: key = keys::kp5; return true;
     case 57441: key = keys::left_shift; modifiers = 0; return true;
     case 57442: key = keys::left_ctrl; modifiers = 0; return true;
     case 57443: key = keys::left_alt; modifiers = 0; return true;
@@ -192,7 +193,7 @@ Key key_for_final(char final) {
     case 'D': return keys::left;
     case 'H': return keys::home;
     case 'F': return keys::end;
-    case 'E': return keys::keypad_5;
+    case 'E': return keys::kp5;
     case 'P': return function_key(1);
     case 'Q': return function_key(2);
     case 'R': return function_key(3);
@@ -244,14 +245,14 @@ void decode_ss3(const std::string& bytes, size_t at, size_t length, std::vector<
   char final = bytes[at + length - 1];
   uint8_t modifiers = modifiers_from(parameter);
   Key key = key_for_final(final);
-  if (final == 'M') key = keys::keypad_enter;
+  if (final == 'M') key = keys::kp_enter;
   if (final >= 'p' && final <= 'y') key = keypad_key(static_cast<unsigned>(final - 'p'));
   switch (final) {
-    case 'j': key = keys::keypad_multiply; break;
-    case 'k': key = keys::keypad_plus; break;
-    case 'm': key = keys::keypad_minus; break;
+    case 'j': key = keys::kp_star; break;
+    case 'k': key = keys::kp_plus; break;
+    case 'm': key = keys::kp_minus; break;
     case 'n': key = keypad_key(10); break;
-    case 'o': key = keys::keypad_divide; break;
+    case 'o': key = keys::kp_slash; break;
     default: break;
   }
   if (key == no_key) return;

@@ -1,3 +1,4 @@
+#include "host/pc/keys.hpp"
 #include "host/terminal/key_presses.hpp"
 
 #include "host/terminal/key_table.hpp"

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <deque>
 
+#include "host/pc/keys.hpp"
 #include "host/machine/display.hpp"
 #include "host/terminal/cell_picture.hpp"
 #include "host/terminal/frame_encoder.hpp"
@@ -151,7 +152,7 @@ class TerminalDisplay final : public Display {
 
   void take_signals() {
     Signals signals = session_.take_signals();
-    if (signals.interrupt) queued_.push_back(Keystroke{pause_key, modifier_ctrl, KeyAction::instant});
+    if (signals.interrupt) queued_.push_back(Keystroke{keys::pause, modifier_ctrl, KeyAction::instant});
     if (signals.resize) {
       session_.size(columns_, rows_);
       have_shown_ = false;  // the next picture is drawn whole, to the new size

@@ -9,7 +9,7 @@
 namespace host::window {
 
 // The PC key at this position. False for keys a PC keyboard does not have (media keys,
-// extra function keys, ...). Both Pause and Cancel give pause_key: with Ctrl held some
+// extra function keys, ...). Both Pause and Cancel give keys::pause: with Ctrl held some
 // systems report the Pause key as Cancel, and the keyboard model makes Ctrl-Break of it.
 bool pc_key(SDL_Scancode scancode, Key& key);
 
