@@ -38,8 +38,8 @@ TEST(FadeEngine, StartsWithTheModeSetTheFixedEntriesAndThePicture) {
   ASSERT_EQ(run.result.exit_code, 0);
   std::vector<std::string> names;
   for (const host::Operation& operation : run.operations) {
-    if (strcmp(operation.name, "retrace_start") == 0) break;
-    names.push_back(operation.name);
+    if (strcmp(operation.name(), "retrace_start") == 0) break;
+    names.push_back(operation.name());
   }
   ASSERT_EQ(names, (std::vector<std::string>{"mode", "dac", "dac", "dac", "text_copy"}));
   EXPECT_EQ(arguments(run.operations[0]), std::vector<int64_t>{text_mode_80x25});
@@ -56,7 +56,7 @@ TEST(FadeEngine, EveryStepWaitsHidesTheCursorWritesEntries7120AndPauses) {
   for (const fade_test::Step& step : run.steps) {
     SCOPED_TRACE("step at retrace " + std::to_string(step.retrace));
     std::vector<std::string> names;
-    for (const host::Operation& operation : step.writes) names.push_back(operation.name);
+    for (const host::Operation& operation : step.writes) names.push_back(operation.name());
     ASSERT_EQ(names, (std::vector<std::string>{"retrace_start", "cursor_shape", "dac", "dac", "dac", "dac", "delay"}));
     EXPECT_EQ(arguments(step.writes[1]), (std::vector<int64_t>{1, 0}));
     EXPECT_EQ(step.writes[2].arguments[0], 7);
@@ -139,15 +139,15 @@ TEST(FadeEngine, FirstMessageComesAfterTheFirstFadeOutWhileTheLevelIsDarkest) {
   ASSERT_EQ(run.result.exit_code, 0);
   size_t write = 0;
   int steps_before = 0;
-  while (strcmp(run.operations[write].name, "write_line") != 0) {
-    steps_before += strcmp(run.operations[write].name, "retrace_start") == 0;
+  while (strcmp(run.operations[write].name(), "write_line") != 0) {
+    steps_before += strcmp(run.operations[write].name(), "retrace_start") == 0;
     ++write;
   }
   EXPECT_EQ(steps_before, steps_per_fade);
   ASSERT_GE(write, 2u);
-  EXPECT_STREQ(run.operations[write - 2].name, "color");
+  EXPECT_STREQ(run.operations[write - 2].name(), "color");
   EXPECT_EQ(arguments(run.operations[write - 2]), std::vector<int64_t>{7});
-  EXPECT_STREQ(run.operations[write - 1].name, "cursor");
+  EXPECT_STREQ(run.operations[write - 1].name(), "cursor");
   EXPECT_EQ(arguments(run.operations[write - 1]), (std::vector<int64_t>{probe_column, probe_row}));
 
   const fade_test::MessageWrite& first = run.messages.at(0);
@@ -312,11 +312,11 @@ TEST(FadeEngine, CtrlBreakEndsWith255AtTheNextTextOutput) {
     FadeRun run = run_fade(probe_edition(), {.keys = c.keys});
     EXPECT_EQ(run.result.exit_code, 255);
     size_t acted = 0;
-    while (acted < run.operations.size() && strcmp(run.operations[acted].name, "break") != 0) ++acted;
+    while (acted < run.operations.size() && strcmp(run.operations[acted].name(), "break") != 0) ++acted;
     ASSERT_LT(acted, run.operations.size());
     ASSERT_GE(acted, 1u);
     const host::Operation& output = run.operations[acted - 1];
-    EXPECT_STREQ(output.name, "write_line");
+    EXPECT_STREQ(output.name(), "write_line");
     EXPECT_TRUE(run.named("read_key").empty());
     const host::Adapter& screen = run.final_screen;
     if (c.credits_started) {

@@ -20,14 +20,14 @@ host::Settings headless_settings(const FadeOptions& options) {
 
 std::array<int, 3> backdrop_now() { return {BackdropColor.red, BackdropColor.green, BackdropColor.blue}; }
 
-bool is(const host::Operation& operation, const char* name) { return strcmp(operation.name, name) == 0; }
+bool is(const host::Operation& operation, const char* name) { return strcmp(operation.name(), name) == 0; }
 
 }  // namespace
 
 std::vector<host::Operation> FadeRun::named(const std::string& name) const {
   std::vector<host::Operation> found;
   for (const host::Operation& operation : operations)
-    if (name == operation.name) found.push_back(operation);
+    if (name == operation.name()) found.push_back(operation);
   return found;
 }
 

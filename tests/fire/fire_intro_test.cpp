@@ -27,21 +27,21 @@ struct IntroRun {
 
   int frames() const {
     int count = 0;
-    for (const auto& operation : operations) count += std::string(operation.name) == "graphics_copy";
+    for (const auto& operation : operations) count += std::string(operation.name()) == "graphics_copy";
     return count;
   }
   // The port values the frame loop looked at, one per frame, in order.
   std::vector<int> frame_checks() const {
     std::vector<int> checks;
     for (size_t i = 0; i + 1 < operations.size(); ++i)
-      if (std::string(operations[i].name) == "graphics_copy" && std::string(operations[i + 1].name) == "port60")
+      if (std::string(operations[i].name()) == "graphics_copy" && std::string(operations[i + 1].name()) == "port60")
         checks.push_back(int(operations[i + 1].arguments[0]));
     return checks;
   }
   // When the intro went back to text mode, if it did.
   std::optional<uint64_t> text_mode_time() const {
     for (const auto& operation : operations)
-      if (std::string(operation.name) == "mode" && operation.arguments[0] == text_mode_80x25) return operation.time_ns;
+      if (std::string(operation.name()) == "mode" && operation.arguments[0] == text_mode_80x25) return operation.time_ns;
     return std::nullopt;
   }
 };
@@ -66,7 +66,7 @@ IntroRun run_intro(const IntroOptions& intro) {
     run.pictures.push_back(std::move(picture));
   };
   options.on_operation = [&](const host::Operation& operation) {
-    if (std::string(operation.name) != "random") run.operations.push_back(operation);
+    if (std::string(operation.name()) != "random") run.operations.push_back(operation);
   };
   run.result = host::run_program([] { run_fire_intro(); }, options);
   return run;
@@ -294,7 +294,7 @@ TEST(FireIntro, RefusedFrameBufferEndsWithError203InGraphicsMode) {
     EXPECT_EQ(adapter.dac[i].green, colour[1]) << i;
     EXPECT_EQ(adapter.dac[i].blue, colour[2]) << i;
   }
-  for (const auto& operation : run.operations) EXPECT_NE(std::string(operation.name).rfind("write", 0), 0u);
+  for (const auto& operation : run.operations) EXPECT_NE(std::string(operation.name()).rfind("write", 0), 0u);
 
   // Exactly the frame buffer's size is enough.
   EXPECT_EQ(run_intro({.keys = "200ms:space", .memory = graphics_page_bytes}).result.exit_code, 0);

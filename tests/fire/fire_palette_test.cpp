@@ -18,7 +18,7 @@ std::vector<DacWrite> palette_writes() {
   host::RunOptions options;
   options.settings = fire_test::headless_settings();
   options.on_operation = [&](const host::Operation& operation) {
-    if (std::string(operation.name) == "dac" && operation.arguments.size() == 4)
+    if (std::string(operation.name()) == "dac" && operation.arguments.size() == 4)
       writes.push_back({int(operation.arguments[0]), int(operation.arguments[1]), int(operation.arguments[2]),
                         int(operation.arguments[3])});
   };

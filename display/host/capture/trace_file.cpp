@@ -14,9 +14,9 @@ namespace host {
 namespace {
 
 void write_trace_line(FILE* file, const Operation& operation) {
-  fprintf(file, "%" PRIu64 " %" PRIu64 " %s", operation.retrace, operation.time_ns / 1000, operation.name);
+  fprintf(file, "%" PRIu64 " %" PRIu64 " %s", operation.retrace, operation.time_ns / 1000, operation.name());
   for (int64_t argument : operation.arguments) fprintf(file, " %" PRId64, argument);
-  if (strcmp(operation.name, "write") == 0 || strcmp(operation.name, "write_line") == 0) {
+  if (operation.kind == OperationKind::write || operation.kind == OperationKind::write_line) {
     fputs(" \"", file);
     for (unsigned char c : operation.text) {
       if (c == '"' || c == '\\') {

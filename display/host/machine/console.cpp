@@ -11,6 +11,7 @@
 
 using host::Machine;
 using host::machine;
+using host::OperationKind;
 
 // The start of this executable's image, for the code location of a runtime error.
 extern "C" char __executable_start[];
@@ -54,7 +55,7 @@ void output(Machine& m, uint8_t character) {
       if (column > m.window_left) --column;
       break;
     case 7:
-      m.record("bell", {});
+      m.record(OperationKind::bell, {});
       break;
     default:
       a.character_at(column - 1, row - 1) = character;
@@ -76,7 +77,7 @@ void act_on_break(Machine& m) {
   m.keyboard.clear_buffer();
   m.extended_scan_held_back = false;
   for (uint8_t character : {'^', 'C', '\r', '\n'}) output(m, character);
-  m.record("break", {});
+  m.record(OperationKind::break_key, {});
   m.end(255);
 }
 
@@ -106,12 +107,12 @@ void set_text_color(uint8_t color) {
   Machine& m = machine();
   uint8_t foreground = color <= 15 ? color : static_cast<uint8_t>((color & 15) | 0x80);
   m.attribute = static_cast<uint8_t>((m.attribute & 0x70) | foreground);
-  m.record("color", {color});
+  m.record(OperationKind::color, {color});
 }
 
 void move_cursor(uint8_t column, uint8_t row) {
   Machine& m = machine();
-  m.record("cursor", {column, row});
+  m.record(OperationKind::cursor, {column, row});
   if (column < 1 || row < 1) return;
   unsigned x = m.window_left + column - 1u;
   unsigned y = m.window_top + row - 1u;
@@ -124,7 +125,7 @@ void write_text(Text text) {
   Machine& m = machine();
   m.catch_up();
   output_text(m, text);
-  m.record("write", {}, std::string_view(text.chars, text.length));
+  m.record(OperationKind::write, {}, std::string_view(text.chars, text.length));
   act_on_break(m);
 }
 
@@ -132,7 +133,7 @@ void write_char(uint8_t character) {
   Machine& m = machine();
   m.catch_up();
   output(m, character);
-  m.record("write_char", {character});
+  m.record(OperationKind::write_char, {character});
   act_on_break(m);
 }
 
@@ -142,7 +143,7 @@ void write_line(Text text) {
   output_text(m, text);
   output(m, '\r');
   output(m, '\n');
-  m.record("write_line", {}, std::string_view(text.chars, text.length));
+  m.record(OperationKind::write_line, {}, std::string_view(text.chars, text.length));
   act_on_break(m);
 }
 
@@ -156,7 +157,7 @@ void clear_screen() {
   }
   m.adapter.cursor_column = static_cast<uint8_t>(m.window_left - 1);
   m.adapter.cursor_row = static_cast<uint8_t>(m.window_top - 1);
-  m.record("clear", {});
+  m.record(OperationKind::clear, {});
 }
 
 void set_text_mode(uint8_t mode) {
@@ -169,7 +170,7 @@ void set_text_mode(uint8_t mode) {
   m.window_right = text_columns;
   m.window_bottom = text_rows;
   m.attribute = m.startup_attribute;
-  m.record("text_mode", {chosen});
+  m.record(OperationKind::text_mode, {chosen});
   m.advance_to(m.now() + host::mode_set_ns);
 }
 
@@ -177,9 +178,9 @@ bool key_pending() {
   Machine& m = machine();
   m.catch_up();
   auto pending = [&m] { return m.extended_scan_held_back || !m.keyboard.buffer_empty(); };
-  if (!pending() && m.repeats_last("key_pending", 0)) m.idle();
+  if (!pending() && m.repeats_last(OperationKind::key_pending, 0)) m.idle();
   bool answer = pending();
-  m.record("key_pending", {answer});
+  m.record(OperationKind::key_pending, {answer});
   return answer;
 }
 
@@ -190,7 +191,7 @@ uint8_t read_key() {
     act_on_break(m);
     if (m.extended_scan_held_back) {
       m.extended_scan_held_back = false;
-      m.record("read_key", {m.held_back_scan});
+      m.record(OperationKind::read_key, {m.held_back_scan});
       return m.held_back_scan;
     }
     if (!m.keyboard.buffer_empty()) {
@@ -201,7 +202,7 @@ uint8_t read_key() {
         m.held_back_scan = static_cast<uint8_t>(keystroke >> 8);
       }
       act_on_break(m);
-      m.record("read_key", {character});
+      m.record(OperationKind::read_key, {character});
       return character;
     }
     m.idle();
@@ -212,21 +213,21 @@ void delay_ms(uint16_t milliseconds) {
   Machine& m = machine();
   m.catch_up();
   m.advance_to(m.now() + milliseconds * 1'000'000ull);
-  m.record("delay", {milliseconds});
+  m.record(OperationKind::delay, {milliseconds});
 }
 
 void seed_random_from_clock() {
   Machine& m = machine();
   host::TimeOfDay t = m.time_of_day();
   m.seed = (static_cast<uint32_t>(t.second) * 256 + t.hundredths) * 65536u + t.hour * 256u + t.minute;
-  m.record("seed", {m.seed});
+  m.record(OperationKind::seed, {m.seed});
 }
 
 uint16_t random_below(uint16_t range) {
   Machine& m = machine();
   m.seed = m.seed * 134775813u + 1u;
   uint16_t value = static_cast<uint16_t>((static_cast<uint64_t>(m.seed) * range) >> 32);
-  m.record("random", {range, value});
+  m.record(OperationKind::random, {range, value});
   return value;
 }
 
@@ -240,7 +241,7 @@ MemoryBlock request_memory(uint16_t bytes) {
     snprintf(text, sizeof text, "Runtime error 203 at %04X:%04X.\r\n", static_cast<unsigned>((location >> 16) & 0xFFFF),
              static_cast<unsigned>(location & 0xFFFF));
     m.dos_output += text;
-    m.record("runtime_error", {203, bytes});
+    m.record(OperationKind::runtime_error, {203, bytes});
     m.end(203);
   }
   m.memory_used += bytes;
@@ -249,7 +250,7 @@ MemoryBlock request_memory(uint16_t bytes) {
   auto block = std::make_unique<uint8_t[]>(bytes);
   memset(block.get(), 0xA5, bytes);
   m.blocks.push_back(std::move(block));
-  m.record("memory", {bytes});
+  m.record(OperationKind::memory, {bytes});
   return m.blocks.back().get();
 }
 

@@ -147,8 +147,8 @@ void Machine::retrace_begins() {
   if (close_requested_) end(255);
 }
 
-bool Machine::repeats_last(const char* name, int64_t first_argument) const {
-  return strcmp(last_name_, name) == 0 && last_first_argument_ == first_argument;
+bool Machine::repeats_last(OperationKind kind, int64_t first_argument) const {
+  return last_kind_ == kind && last_first_argument_ == first_argument;
 }
 
 TimeOfDay Machine::time_of_day() const {
@@ -159,18 +159,18 @@ TimeOfDay Machine::time_of_day() const {
           static_cast<uint8_t>(hundredths / 100 % 60), static_cast<uint8_t>(hundredths % 100)};
 }
 
-void Machine::record(const char* name, std::initializer_list<int64_t> arguments, std::string_view text) {
-  last_name_ = name;
+void Machine::record(OperationKind kind, std::initializer_list<int64_t> arguments, std::string_view text) {
+  last_kind_ = kind;
   last_first_argument_ = arguments.size() > 0 ? *arguments.begin() : 0;
   if (!observed()) return;
-  Operation operation{retraces_, now_, name, std::vector<int64_t>(arguments), std::string(text)};
+  Operation operation{retraces_, now_, kind, std::vector<int64_t>(arguments), std::string(text)};
   if (outputs_.trace) outputs_.trace->write(operation);
   if (options_.on_operation) options_.on_operation(operation);
 }
 
 void Machine::end(int exit_code, std::string end_message) {
   if (!end_message.empty()) message = std::move(end_message);
-  record("exit", {exit_code});
+  record(OperationKind::exit, {exit_code});
   throw ProgramEnd{exit_code};
 }
 

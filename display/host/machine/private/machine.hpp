@@ -56,14 +56,14 @@ class Machine final : public InputSink {
   // Live displays: the program's own work took wall time; catch the clock up with it.
   void catch_up();
 
-  // True when the last operation was `name` with this first argument: a program polling in
+  // True when the last operation was `kind` with this first argument: a program polling in
   // a loop, which can see nothing new before the next event, so the poll should idle.
-  bool repeats_last(const char* name, int64_t first_argument) const;
+  bool repeats_last(OperationKind kind, int64_t first_argument) const;
 
   TimeOfDay time_of_day() const;
 
   bool observed() const { return outputs_.trace != nullptr || static_cast<bool>(options_.on_operation); }
-  void record(const char* name, std::initializer_list<int64_t> arguments, std::string_view text = {});
+  void record(OperationKind kind, std::initializer_list<int64_t> arguments, std::string_view text = {});
 
   [[noreturn]] void end(int exit_code, std::string message = {});
 
@@ -90,7 +90,7 @@ class Machine final : public InputSink {
   size_t next_scripted_ = 0;
   bool close_requested_ = false;
 
-  const char* last_name_ = "";
+  OperationKind last_kind_ = OperationKind::exit;
   int64_t last_first_argument_ = 0;
 
   RgbPicture rgb_;
