@@ -155,7 +155,7 @@ TEST_F(CaptureTest, FolderHoldsOnePngPerRetraceByNumber) {
 }
 
 TEST_F(CaptureTest, UncommittedCapturesLeaveNothingBehind) {
-  for (const char* name : {"run.gif", "run.png", "new_folder/"}) {
+  for (const char* name : {"run.gif", "run.png", "new_folder/", "RUN.GIF", "Run.Png"}) {
     auto recorder = open(name);
     ASSERT_NE(recorder, nullptr);
     SampleRun run;

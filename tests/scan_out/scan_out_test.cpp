@@ -16,8 +16,12 @@ uint32_t colour_of(const Adapter& adapter, uint8_t text_colour) {
   return host::rgb_of(adapter.text_colour(text_colour));
 }
 
-TEST(ScanOut, EverySixBitComponentWidensToTheNearestEightBitValue) {
+// The widening is bit replication: the six bits, then their top two again.
+TEST(ScanOut, WideningIsBitReplicationWithExactValues) {
   EXPECT_EQ(host::widen_component(0), 0);
+  EXPECT_EQ(host::widen_component(21), 85);
+  EXPECT_EQ(host::widen_component(42), 170);
+  EXPECT_EQ(host::rgb_of(DacColor{63, 21, 0}), 0xFF5500u);
   EXPECT_EQ(host::widen_component(63), 255);
   for (int value = 0; value < 64; ++value) {
     double exact = value * 255.0 / 63.0;

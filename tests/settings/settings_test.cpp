@@ -123,7 +123,7 @@ TEST(Settings, GoodCaptureAndLimitValues) {
     ASSERT_EQ(read({{"ZENDOK_LIMIT", value}}, settings), "");
     EXPECT_EQ(settings.limit_ns, ns) << value;
   }
-  for (const char* capture : {"run.gif", "out/last.png", "frames/", "/"}) {
+  for (const char* capture : {"run.gif", "out/last.png", "frames/", "/", "RUN.GIF", "Last.Png"}) {
     Settings settings;
     ASSERT_EQ(read({{"ZENDOK_CAPTURE", capture}}, settings), "");
     EXPECT_EQ(settings.capture, capture);
@@ -154,6 +154,8 @@ TEST(Settings, BadValuesGiveOneLineNamingTheVariableAndChangeNothing) {
       {"ZENDOK_TIME", "noon", R"(ZENDOK_TIME: "noon": expected HH:MM[:SS[.hh]])"},
       {"ZENDOK_CAPTURE", "run.jpg",
        R"(ZENDOK_CAPTURE: "run.jpg": must end in .gif (an animation), .png (the last picture) or / (a folder of pictures))"},
+      {"ZENDOK_CAPTURE", ".gif",
+       R"(ZENDOK_CAPTURE: ".gif": must end in .gif (an animation), .png (the last picture) or / (a folder of pictures))"},
       {"ZENDOK_CAPTURE", "frames",
        R"(ZENDOK_CAPTURE: "frames": must end in .gif (an animation), .png (the last picture) or / (a folder of pictures))"},
       {"ZENDOK_TRACE", "logs/", R"(ZENDOK_TRACE: "logs/": names a folder, not a file)"},

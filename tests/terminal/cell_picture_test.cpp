@@ -25,7 +25,7 @@ Adapter graphics_adapter() {
   return adapter;
 }
 
-TermColour colour_of(const Adapter& adapter, uint8_t entry) { return rgb_of(adapter.dac[entry]); }
+TermColour colour_of(const Adapter& adapter, uint8_t entry) { return host::rgb_of(adapter.dac[entry]); }
 
 std::string row_text(const CellPicture& p, unsigned row) {
   std::string s;

@@ -27,14 +27,6 @@ TEST(TerminalColour, DepthFromTheEnvironment) {
   }
 }
 
-TEST(TerminalColour, SixBitComponentsWidenExactly) {
-  EXPECT_EQ(widen(0), 0);
-  EXPECT_EQ(widen(21), 85);
-  EXPECT_EQ(widen(42), 170);
-  EXPECT_EQ(widen(63), 255);
-  EXPECT_EQ(rgb_of(DacColor{63, 21, 0}), 0xFF5500u);
-}
-
 TEST(TerminalColour, TruecolourKeepsTheColour) {
   EXPECT_EQ(reduce(0x123456, ColourDepth::truecolour), 0x123456u);
   EXPECT_NE(reduce(0, ColourDepth::truecolour), default_colour);
@@ -78,8 +70,8 @@ TEST(TerminalColour, TheSixteenTextColoursMapOntoTheBasicColours) {
                              {42, 21, 0},  {42, 42, 42}, {21, 21, 21}, {21, 21, 63}, {21, 63, 21}, {21, 63, 63},
                              {63, 21, 21}, {63, 21, 63}, {63, 63, 21}, {63, 63, 63}};
   for (unsigned c = 0; c < 16; ++c) {
-    EXPECT_EQ(reduce(rgb_of(text[c]), ColourDepth::basic16), ansi[c]) << "text colour " << c;
-    EXPECT_EQ(basic16_rgb(ansi[c]), rgb_of(text[c])) << "text colour " << c;
+    EXPECT_EQ(reduce(host::rgb_of(text[c]), ColourDepth::basic16), ansi[c]) << "text colour " << c;
+    EXPECT_EQ(basic16_rgb(ansi[c]), host::rgb_of(text[c])) << "text colour " << c;
   }
   EXPECT_EQ(reduce(0xFF6060, ColourDepth::basic16), 9u);
   EXPECT_EQ(reduce(0x202020, ColourDepth::basic16), 0u);

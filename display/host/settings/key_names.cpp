@@ -3,6 +3,7 @@
 #include <stdint.h>
 
 #include "host/pc/keys.hpp"
+#include "host/settings/names.hpp"
 
 namespace host {
 
@@ -48,12 +49,10 @@ constexpr KeyName table[] = {
     {"kpstar", keys::kp_star}, {"kpslash", keys::kp_slash}, {"kpenter", keys::kp_enter},
 };
 
-char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
 bool same_name(std::string_view name, std::string_view lower_case) {
   if (name.size() != lower_case.size()) return false;
   for (size_t i = 0; i < name.size(); ++i)
-    if (lower(name[i]) != lower_case[i]) return false;
+    if (ascii_lower(name[i]) != lower_case[i]) return false;
   return true;
 }
 

@@ -2,14 +2,13 @@
 
 #include "host/pc/retrace_timing.hpp"
 #include "host/settings/quoted.hpp"
+#include "host/settings/names.hpp"
 
 namespace host {
 
 namespace {
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
-
-char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 // Retrace counts stop here, about 450 years in, well inside 64-bit nanoseconds.
 constexpr uint64_t most_retraces = 1'000'000'000'000;
@@ -36,7 +35,7 @@ bool parse_script_time(std::string_view text, uint64_t& time_ns, std::string& er
   }
 
   std::string unit(text.substr(end));
-  for (char& c : unit) c = lower(c);
+  for (char& c : unit) c = ascii_lower(c);
   if (unit.empty()) {
     error = quoted(text) + ": missing time unit (use s, ms or f)";
     return false;

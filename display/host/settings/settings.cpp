@@ -1,3 +1,4 @@
+#include "host/settings/names.hpp"
 #include "host/settings/settings.hpp"
 
 #include <string_view>
@@ -9,10 +10,6 @@
 namespace host {
 
 namespace {
-
-bool ends_with(std::string_view text, std::string_view end) {
-  return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
-}
 
 bool read_display(std::string_view value, DisplayChoice& display, std::string& error) {
   if (value.empty()) {
@@ -75,14 +72,14 @@ bool read_time_of_day(std::string_view text, TimeOfDay& time, std::string& error
 }
 
 bool read_capture(std::string_view value, std::string& error) {
-  if (value.empty() || ends_with(value, ".gif") || ends_with(value, ".png") || ends_with(value, "/")) return true;
+  if (capture_form(value) != CaptureForm::unknown) return true;
   error = "ZENDOK_CAPTURE: " + quoted(value) +
           ": must end in .gif (an animation), .png (the last picture) or / (a folder of pictures)";
   return false;
 }
 
 bool read_trace(std::string_view value, std::string& error) {
-  if (!ends_with(value, "/")) return true;
+  if (value.empty() || value.back() != '/') return true;
   error = "ZENDOK_TRACE: " + quoted(value) + ": names a folder, not a file";
   return false;
 }

@@ -3,7 +3,7 @@
 
 #include <stdint.h>
 
-#include "vga.hpp"
+#include "host/scan_out/scan_out.hpp"
 
 namespace host::terminal {
 
@@ -16,13 +16,6 @@ ColourDepth colour_depth_from(const char* colorterm, const char* term);
 // default_colour leaves the terminal's own foreground or background.
 using TermColour = uint32_t;
 inline constexpr TermColour default_colour = 0xFF000000u;
-
-// A 6-bit DAC component widened exactly to 8 bits.
-constexpr uint8_t widen(uint8_t v) { return static_cast<uint8_t>((v << 2) | (v >> 4)); }
-
-constexpr uint32_t rgb_of(DacColor c) {
-  return (uint32_t{widen(c.red & 63)} << 16) | (uint32_t{widen(c.green & 63)} << 8) | widen(c.blue & 63);
-}
 
 // The nearest colour the terminal has to 0x00RRGGBB.
 TermColour reduce(uint32_t rgb, ColourDepth depth);

@@ -1,0 +1,31 @@
+#pragma once
+// Matching the names in settings: ASCII case folding, and the one rule for what a capture
+// path asks for, shared by the settings check and the capture that opens it.
+
+#include <string_view>
+
+namespace host {
+
+constexpr char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// Whether `text` ends in `end` (given in lower case), ignoring ASCII case.
+constexpr bool ends_with_ignoring_case(std::string_view text, std::string_view end) {
+  if (text.size() < end.size()) return false;
+  for (size_t i = 0; i < end.size(); ++i)
+    if (ascii_lower(text[text.size() - end.size() + i]) != end[i]) return false;
+  return true;
+}
+
+enum class CaptureForm { none, animation, last_picture, folder, unknown };
+
+// ZENDOK_CAPTURE: DIR/ is a folder, NAME.gif an animation, NAME.png the last picture, in
+// any letter case; empty asks for nothing.
+constexpr CaptureForm capture_form(std::string_view path) {
+  if (path.empty()) return CaptureForm::none;
+  if (path.back() == '/') return CaptureForm::folder;
+  if (path.size() > 4 && ends_with_ignoring_case(path, ".gif")) return CaptureForm::animation;
+  if (path.size() > 4 && ends_with_ignoring_case(path, ".png")) return CaptureForm::last_picture;
+  return CaptureForm::unknown;
+}
+
+}  // namespace host
