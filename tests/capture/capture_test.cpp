@@ -3,13 +3,13 @@
 
 #include <gif_lib.h>
 #include <gtest/gtest.h>
-#include <png.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +17,7 @@
 #include "host/pc/adapter.hpp"
 #include "host/pc/retrace_timing.hpp"
 #include "host/scan_out/scan_out.hpp"
+#include "png_file.hpp"
 
 namespace fs = std::filesystem;
 
@@ -79,33 +80,12 @@ class CaptureTest : public ::testing::Test {
   fs::path folder_;
 };
 
-// A PNG as RGB, and whether it was stored with a palette.
-struct DecodedPng {
-  unsigned width = 0, height = 0;
-  bool indexed = false;
-  std::vector<uint32_t> pixels;
-};
-
-DecodedPng read_png(const fs::path& file) {
-  DecodedPng result;
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, file.c_str())) {
-    ADD_FAILURE() << file << ": " << image.message;
-    return result;
-  }
-  result.indexed = (image.format & PNG_FORMAT_FLAG_COLORMAP) != 0;
-  image.format = PNG_FORMAT_RGB;
-  std::vector<uint8_t> bytes(PNG_IMAGE_SIZE(image));
-  if (!png_image_finish_read(&image, nullptr, bytes.data(), 0, nullptr)) {
-    ADD_FAILURE() << file << ": " << image.message;
-    return result;
-  }
-  result.width = image.width;
-  result.height = image.height;
-  for (size_t i = 0; i + 2 < bytes.size(); i += 3)
-    result.pixels.push_back(uint32_t(bytes[i]) << 16 | uint32_t(bytes[i + 1]) << 8 | bytes[i + 2]);
-  return result;
+// A PNG capture read back; a failure of the test when it cannot be.
+test_support::PngFile read_png(const fs::path& file) {
+  std::string error;
+  std::optional<test_support::PngFile> png = test_support::read_png(file.string(), &error);
+  if (!png) ADD_FAILURE() << error;
+  return png.value_or(test_support::PngFile{});
 }
 
 void expect_same_picture(const host::RgbPicture& expected, unsigned width, unsigned height,
@@ -126,7 +106,7 @@ TEST_F(CaptureTest, LastPicturePngHoldsTheLastRetraceExactly) {
   EXPECT_FALSE(fs::exists(folder_ / "last.png")) << "nothing appears before the run ends";
   std::string error;
   ASSERT_TRUE(recorder->commit(error)) << error;
-  DecodedPng png = read_png(folder_ / "last.png");
+  test_support::PngFile png = read_png(folder_ / "last.png");
   EXPECT_TRUE(png.indexed);
   expect_same_picture(run.pictures.back(), png.width, png.height, png.pixels, png.width, "last.png");
   expect_ordinary_permissions(folder_ / "last.png");
@@ -147,7 +127,7 @@ TEST_F(CaptureTest, FolderHoldsOnePngPerRetraceByNumber) {
   for (size_t i = 0; i < run.retraces.size(); ++i) {
     char name[16];
     snprintf(name, sizeof name, "%06llu.png", static_cast<unsigned long long>(run.retraces[i]));
-    DecodedPng png = read_png(folder_ / "frames" / name);
+    test_support::PngFile png = read_png(folder_ / "frames" / name);
     EXPECT_TRUE(png.indexed) << name;
     expect_same_picture(run.pictures[i], png.width, png.height, png.pixels, png.width, name);
   }

@@ -113,10 +113,9 @@ DosboxSession::DosboxSession(const DosboxRun& run) {
     ADD_FAILURE() << "no pipe";
     return;
   }
-  xvfb_ = std::make_unique<ChildProcess>(
-      std::vector<std::string>{"Xvfb", "-displayfd", std::to_string(pipe_fds[1]), "-screen", "0", "1024x768x24",
-                               "-nolisten", "tcp"},
-      std::vector<std::string>{}, (folder_ / "xvfb.log").string(), pipe_fds[1]);
+  xvfb_ = test_support::Child({.arguments = {"Xvfb", "-displayfd", "3", "-screen", "0", "1024x768x24", "-nolisten", "tcp"},
+                               .log_file = (folder_ / "xvfb.log").string(),
+                               .pass_descriptor = pipe_fds[1]});
   close(pipe_fds[1]);
   display_ = read_display(pipe_fds[0]);
   close(pipe_fds[0]);
@@ -124,15 +123,16 @@ DosboxSession::DosboxSession(const DosboxRun& run) {
     ADD_FAILURE() << "Xvfb did not start";
     return;
   }
-  dosbox_ = std::make_unique<ChildProcess>(
-      std::vector<std::string>{"dosbox", "-conf", (folder_ / "dosbox.conf").string(), "-noconsole"},
-      std::vector<std::string>{"DISPLAY=" + display_, "SDL_AUDIODRIVER=dummy", "HOME=" + folder_.string()},
-      (folder_ / "dosbox.log").string());
+  dosbox_ = test_support::Child(
+      {.arguments = {"dosbox", "-conf", (folder_ / "dosbox.conf").string(), "-noconsole"},
+       .environment = {"DISPLAY=" + display_, "SDL_AUDIODRIVER=dummy", "HOME=" + folder_.string()},
+       .log_file = (folder_ / "dosbox.log").string()});
   // Keys go to the window with the input focus; there is no window manager to give it.
-  std::optional<int> found =
-      run_command({"xdotool", "search", "--sync", "--limit", "1", "--class", "dosbox", "windowfocus", "--sync"},
-                  {"DISPLAY=" + display_}, 15s);
-  if (found != 0) {
+  test_support::Finished found = test_support::run(
+      {.arguments = {"xdotool", "search", "--sync", "--limit", "1", "--class", "dosbox", "windowfocus", "--sync"},
+       .environment = {"DISPLAY=" + display_}},
+      15s);
+  if (found.exit_code != 0) {
     ADD_FAILURE() << "the DOSBox window did not come up\n" << log();
     return;
   }
@@ -148,14 +148,15 @@ DosboxSession::~DosboxSession() {
 }
 
 void DosboxSession::end() {
-  if (dosbox_) dosbox_->stop();
-  if (xvfb_) xvfb_->stop();
+  dosbox_.stop();
+  xvfb_.stop();
 }
 
 void DosboxSession::xdotool(const std::vector<std::string>& arguments) {
   std::vector<std::string> argv{"xdotool"};
   argv.insert(argv.end(), arguments.begin(), arguments.end());
-  EXPECT_EQ(run_command(argv, {"DISPLAY=" + display_}, 5s), 0) << "xdotool failed";
+  EXPECT_EQ(test_support::run({.arguments = argv, .environment = {"DISPLAY=" + display_}}, 5s).exit_code, 0)
+      << "xdotool failed";
 }
 
 void DosboxSession::key(const std::string& keys) { xdotool({"key", "--delay", "60", keys}); }
@@ -165,7 +166,7 @@ void DosboxSession::key_up(const std::string& key) { xdotool({"keyup", key}); }
 std::optional<Screenshot> DosboxSession::screenshot() {
   // A key sent while DOSBox is still starting up is lost: asked again after a while.
   for (int attempt = 0; attempt < 3; ++attempt) {
-    if (!dosbox_ || !dosbox_->running()) return std::nullopt;
+    if (!dosbox_.running()) return std::nullopt;
     xdotool({"key", "F12"});
     if (std::optional<Screenshot> shot = new_screenshot(1500ms)) return shot;
   }
@@ -180,7 +181,7 @@ std::optional<Screenshot> DosboxSession::new_screenshot(std::chrono::millisecond
       if (entry.path().extension() != ".png" || seen_shots_.contains(name)) continue;
       // DOSBox finishes writing the file within a moment.
       for (int attempt = 0; attempt < 20; ++attempt) {
-        if (std::optional<Picture> picture = read_png(entry.path().string())) {
+        if (std::optional<Picture> picture = test_support::read_png(entry.path().string())) {
           seen_shots_.insert(name);
           return Screenshot{std::move(*picture), std::chrono::steady_clock::now()};
         }
@@ -194,8 +195,8 @@ std::optional<Screenshot> DosboxSession::new_screenshot(std::chrono::millisecond
 }
 
 std::optional<int> DosboxSession::exit_code(std::chrono::milliseconds timeout) {
-  if (!dosbox_) return std::nullopt;
-  if (!dosbox_->wait_for(timeout)) {
+  if (!dosbox_.started()) return std::nullopt;
+  if (!dosbox_.wait_for(timeout)) {
     ADD_FAILURE() << "DOSBox did not finish in time\n" << log();
     end();
     return std::nullopt;

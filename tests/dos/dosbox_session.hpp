@@ -8,14 +8,13 @@
 
 #include <chrono>
 #include <filesystem>
-#include <memory>
 #include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "child_process.hpp"
-#include "png_picture.hpp"
+#include "dosbox_colour.hpp"
 #include "screen_dump.hpp"
 
 struct DosboxRun {
@@ -63,8 +62,8 @@ class DosboxSession {
 
   std::filesystem::path folder_;
   std::string display_;
-  std::unique_ptr<ChildProcess> xvfb_;
-  std::unique_ptr<ChildProcess> dosbox_;
+  test_support::Child xvfb_;
+  test_support::Child dosbox_;
   std::set<std::string> seen_shots_;
   bool started_ = false;
 };

@@ -51,7 +51,7 @@ bool graphics_shot(const Picture& shot) {
 // Pixel (x, y) of the 320 x 200 picture, whether DOSBox doubled it or not.
 Rgb pixel(const Picture& shot, int x, int y) {
   int scale = shot.width / 320;
-  return shot.at(x * scale, y * scale);
+  return pixel_at(shot, x * scale, y * scale);
 }
 
 bool black(Rgb colour) { return colour == Rgb{0, 0, 0}; }

@@ -38,12 +38,12 @@ std::optional<ShownCell> read_cell(const Picture& shot, const std::array<uint8_t
   // The first eight pixel columns of the 9 x 16 cell carry the glyph.
   const int left = column * 9;
   const int top = row * 16;
-  Rgb first = shot.at(left, top);
+  Rgb first = pixel_at(shot, left, top);
   std::optional<Rgb> second;
   std::array<uint8_t, 16> pattern{};  // bit set: pixel not in the first colour
   for (int y = 0; y < 16; ++y) {
     for (int x = 0; x < 8; ++x) {
-      Rgb pixel = shot.at(left + x, top + y);
+      Rgb pixel = pixel_at(shot, left + x, top + y);
       if (pixel == first) continue;
       if (second && !(pixel == *second)) return std::nullopt;
       second = pixel;

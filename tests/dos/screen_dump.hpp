@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "png_picture.hpp"
+#include "dosbox_colour.hpp"
 
 struct ScreenDump {
   std::array<uint8_t, 4000> page;

@@ -1,9 +1,7 @@
 // A built program run as a process with its settings in the environment: bad settings stop it
 // before anything runs, good ones give a reproducible run.
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,14 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "child_process.hpp"
+
 namespace fs = std::filesystem;
 
 namespace {
-
-struct Outcome {
-  int exit_code = -1;
-  std::string out, err;
-};
 
 std::string read_all(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
@@ -31,34 +26,9 @@ std::string read_all(const fs::path& file) {
 }
 
 // Runs the program with exactly these variables (and PATH), standard input from /dev/null.
-Outcome run(const std::vector<std::string>& variables, const fs::path& scratch) {
-  fs::path out = scratch / "stdout", err = scratch / "stderr";
-  pid_t child = fork();
-  if (child == 0) {
-    int in = open("/dev/null", O_RDONLY);
-    int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    dup2(in, 0);
-    dup2(o, 1);
-    dup2(e, 2);
-    std::vector<std::string> environment = variables;
-    environment.push_back("PATH=/usr/bin:/bin");
-    std::vector<char*> envp;
-    for (std::string& v : environment) envp.push_back(v.data());
-    envp.push_back(nullptr);
-    char* argv[] = {const_cast<char*>(ZENDOK_PROGRAM), nullptr};
-    execve(ZENDOK_PROGRAM, argv, envp.data());
-    _exit(127);
-  }
-  int status = 0;
-  waitpid(child, &status, 0);
-  Outcome outcome;
-  outcome.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  outcome.out = read_all(out);
-  outcome.err = read_all(err);
-  fs::remove(out);
-  fs::remove(err);
-  return outcome;
+test_support::Finished run(std::vector<std::string> variables) {
+  variables.push_back("PATH=/usr/bin:/bin");
+  return test_support::run({.arguments = {ZENDOK_PROGRAM}, .environment = variables, .only_this_environment = true});
 }
 
 class Environment : public ::testing::Test {
@@ -95,29 +65,28 @@ TEST_F(Environment, BadSettingsGiveOneLineAndExitTwoBeforeAnythingIsWritten) {
     if (c.setting.rfind("ZENDOK_DISPLAY", 0) != 0) variables.push_back("ZENDOK_DISPLAY=headless");
     if (c.setting.rfind("ZENDOK_CAPTURE", 0) != 0) variables.push_back(capture);
     if (c.setting.rfind("ZENDOK_TRACE", 0) != 0) variables.push_back(trace);
-    Outcome outcome = run(variables, scratch_);
+    test_support::Finished outcome = run(variables);
     EXPECT_EQ(outcome.exit_code, 2) << c.setting;
-    EXPECT_EQ(outcome.err.rfind(c.named, 0), 0u) << c.setting << ": " << outcome.err;
-    EXPECT_EQ(std::count(outcome.err.begin(), outcome.err.end(), '\n'), 1) << outcome.err;
-    EXPECT_TRUE(outcome.out.empty()) << c.setting;
+    EXPECT_EQ(outcome.errors.rfind(c.named, 0), 0u) << c.setting << ": " << outcome.errors;
+    EXPECT_EQ(std::count(outcome.errors.begin(), outcome.errors.end(), '\n'), 1) << outcome.errors;
+    EXPECT_TRUE(outcome.output.empty()) << c.setting;
     EXPECT_TRUE(fs::is_empty(scratch_ / "out")) << c.setting << ": nothing may be left behind";
   }
 }
 
 TEST_F(Environment, WithoutAWindowOrATerminalTheDisplayMustBeChosen) {
-  Outcome outcome = run({"ZENDOK_TRACE=" + path("run.trace")}, scratch_);
+  test_support::Finished outcome = run({"ZENDOK_TRACE=" + path("run.trace")});
   EXPECT_EQ(outcome.exit_code, 2);
-  EXPECT_EQ(outcome.err.rfind("ZENDOK_DISPLAY", 0), 0u) << outcome.err;
+  EXPECT_EQ(outcome.errors.rfind("ZENDOK_DISPLAY", 0), 0u) << outcome.errors;
   EXPECT_TRUE(fs::is_empty(scratch_ / "out"));
 }
 
 TEST_F(Environment, HeadlessRunsAreTheSameEveryTimeAndTraceEveryOperation) {
   std::string traces[2];
   for (std::string& trace : traces) {
-    Outcome outcome = run({"ZENDOK_DISPLAY=headless", "ZENDOK_TIME=12:34:56.78", "ZENDOK_KEYS=2s:space",
-                           "ZENDOK_TRACE=" + path("run.trace")},
-                          scratch_);
-    ASSERT_EQ(outcome.exit_code, 0) << outcome.err;
+    test_support::Finished outcome = run({"ZENDOK_DISPLAY=headless", "ZENDOK_TIME=12:34:56.78", "ZENDOK_KEYS=2s:space",
+                           "ZENDOK_TRACE=" + path("run.trace")});
+    ASSERT_EQ(outcome.exit_code, 0) << outcome.errors;
     trace = read_all(path("run.trace"));
     fs::remove(path("run.trace"));
   }
@@ -136,10 +105,10 @@ TEST_F(Environment, HeadlessRunsAreTheSameEveryTimeAndTraceEveryOperation) {
 }
 
 TEST_F(Environment, TheLimitEndsARunWithExitCode124) {
-  Outcome outcome = run({"ZENDOK_DISPLAY=headless", "ZENDOK_TIME=12:00", "ZENDOK_LIMIT=90f"}, scratch_);
+  test_support::Finished outcome = run({"ZENDOK_DISPLAY=headless", "ZENDOK_TIME=12:00", "ZENDOK_LIMIT=90f"});
   EXPECT_EQ(outcome.exit_code, 124);
-  EXPECT_EQ(outcome.err.rfind("ZENDOK_LIMIT", 0), 0u) << outcome.err;
-  EXPECT_EQ(std::count(outcome.err.begin(), outcome.err.end(), '\n'), 1) << outcome.err;
+  EXPECT_EQ(outcome.errors.rfind("ZENDOK_LIMIT", 0), 0u) << outcome.errors;
+  EXPECT_EQ(std::count(outcome.errors.begin(), outcome.errors.end(), '\n'), 1) << outcome.errors;
 }
 
 }  // namespace

@@ -88,7 +88,7 @@ TEST(ProgramTrailer, AnsiloveReadsTheRecordOfEveryProgram) {
   if (std::string(ANSILOVE).empty()) GTEST_SKIP() << "ansilove is not installed";
   for (const Deliverable& d : deliverables) {
     SCOPED_TRACE(d.path);
-    sauce_test::Finished finished = sauce_test::run({ANSILOVE, "-s", d.path});
+    test_support::Finished finished = test_support::run({.arguments = {ANSILOVE, "-s", d.path}});
     ASSERT_EQ(finished.exit_code, 0) << finished.errors;
     // ansilove exits 0 without a record too, so only its output tells.
     std::map<std::string, std::string> fields = printed_fields(finished.output);

@@ -36,8 +36,9 @@ class SauceStamp : public ::testing::Test {
     std::ifstream in(file, std::ios::binary);
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   }
-  sauce_test::Finished stamp(const std::string& title) {
-    return sauce_test::run({SAUCE_STAMP, file, "--title", title, "--author", "Trumel", "--group", "Zendok", "--date", "19951114"});
+  test_support::Finished stamp(const std::string& title) {
+    return test_support::run(
+        {.arguments = {SAUCE_STAMP, file, "--title", title, "--author", "Trumel", "--group", "Zendok", "--date", "19951114"}});
   }
 
   fs::path folder;
@@ -46,7 +47,7 @@ class SauceStamp : public ::testing::Test {
 };
 
 TEST_F(SauceStamp, StampsInPlaceKeepingTheModeAndLeavingNothingBeside) {
-  sauce_test::Finished finished = stamp("lumora");
+  test_support::Finished finished = stamp("lumora");
   ASSERT_EQ(finished.exit_code, 0) << finished.errors;
   std::vector<uint8_t> stamped = contents();
   ASSERT_EQ(stamped.size(), original.size() + 1 + sauce::record_size);
@@ -101,7 +102,7 @@ TEST_F(SauceStamp, BadArgumentsGiveOneLineAndExitCodeTwoLeavingTheFileAlone) {
       {"a folder", with({dir}, full), "not a regular file"},
   };
   for (const Case& c : cases) {
-    sauce_test::Finished finished = sauce_test::run(c.argv);
+    test_support::Finished finished = test_support::run({.arguments = c.argv});
     EXPECT_EQ(finished.exit_code, 2) << c.what;
     EXPECT_EQ(finished.errors.rfind("sauce_stamp: ", 0), 0u) << c.what << ": " << finished.errors;
     EXPECT_NE(finished.errors.find(c.message_part), std::string::npos) << c.what << ": " << finished.errors;

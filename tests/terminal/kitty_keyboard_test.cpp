@@ -1,18 +1,12 @@
 // zendok on the terminal display in a pseudo-terminal, with this test as the terminal: one
 // that answers the kitty keyboard protocol query, and one that does not.
-#include <errno.h>
-#include <fcntl.h>
-#include <poll.h>
-#include <pty.h>
-#include <signal.h>
-#include <stdlib.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <optional>
 #include <string>
+
+#include "child_process.hpp"
 
 namespace {
 
@@ -21,77 +15,49 @@ using std::chrono::milliseconds;
 
 class PtyProgram {
  public:
-  explicit PtyProgram(const char* path) {
-    struct winsize size {};
-    size.ws_col = 80;
-    size.ws_row = 25;
-    pid_ = forkpty(&fd_, nullptr, nullptr, &size);
-    if (pid_ == 0) {
-      setenv("ZENDOK_DISPLAY", "terminal", 1);
-      setenv("ZENDOK_TIME", "12:00", 1);
-      setenv("COLORTERM", "truecolor", 1);
-      setenv("TERM", "xterm-256color", 1);
-      unsetenv("ZENDOK_KEYS");
-      unsetenv("ZENDOK_CAPTURE");
-      execl(path, path, static_cast<char*>(nullptr));
-      _exit(127);
-    }
-  }
-  ~PtyProgram() {
-    if (pid_ > 0 && !ended_) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-    }
-    if (fd_ >= 0) close(fd_);
-  }
-  bool started() const { return pid_ > 0; }
+  explicit PtyProgram(const char* path)
+      : child_({.arguments = {path},
+                .environment = {"ZENDOK_DISPLAY=terminal", "ZENDOK_TIME=12:00", "COLORTERM=truecolor",
+                                "TERM=xterm-256color", "ZENDOK_KEYS", "ZENDOK_CAPTURE"},
+                .terminal = test_support::TerminalSize{80, 25}}) {}
+  bool started() const { return child_.started(); }
 
-  void send(const std::string& bytes) { ASSERT_EQ(write(fd_, bytes.data(), bytes.size()), ssize_t(bytes.size())); }
+  void send(const std::string& bytes) { ASSERT_TRUE(child_.type(bytes)); }
 
   // Reads what the program writes for `time`, or until `text` has come (true then).
   bool read_until(const std::string& text, milliseconds time, size_t from = 0) {
     Clock::time_point end = Clock::now() + time;
     for (;;) {
       if (!text.empty() && output.find(text, from) != std::string::npos) return true;
-      auto left = std::chrono::duration_cast<milliseconds>(end - Clock::now()).count();
-      if (left <= 0) return false;
-      struct pollfd p = {fd_, POLLIN, 0};
-      if (poll(&p, 1, static_cast<int>(left)) <= 0) continue;
-      char bytes[65536];
-      ssize_t n = read(fd_, bytes, sizeof bytes);
-      if (n <= 0) return false;  // the program has closed the terminal
-      output.append(bytes, static_cast<size_t>(n));
+      auto left = std::chrono::duration_cast<milliseconds>(end - Clock::now());
+      if (left.count() <= 0) return false;
+      if (!child_.read_terminal(output, left)) return false;  // the program has closed the terminal
     }
   }
   void read_for(milliseconds time) { read_until("", time); }
 
-  // Whether the program has ended, with its exit code (-1 for a signal).
+  // Whether the program has ended, with its exit code.
   bool ended(int& code) {
-    if (!ended_) {
-      int status = 0;
-      if (waitpid(pid_, &status, WNOHANG) != pid_) return false;
-      ended_ = true;
-      code_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    code = code_;
-    return true;
+    std::optional<int> exit_code = child_.wait_for(milliseconds(0));
+    if (exit_code) code = *exit_code;
+    return exit_code.has_value();
   }
   bool wait_end(milliseconds time, int& code) {
     Clock::time_point end = Clock::now() + time;
-    while (Clock::now() < end) {
-      read_for(milliseconds(20));
+    // Read on while it runs, so it never waits on a full terminal; once it has closed the
+    // terminal, only its exit is left to wait for.
+    while (Clock::now() < end && child_.read_terminal(output, milliseconds(20))) {
       if (ended(code)) return true;
     }
-    return false;
+    std::optional<int> exit_code = child_.wait_for(std::chrono::duration_cast<milliseconds>(end - Clock::now()));
+    if (exit_code) code = *exit_code;
+    return exit_code.has_value();
   }
 
   std::string output;
 
  private:
-  pid_t pid_ = -1;
-  int fd_ = -1;
-  bool ended_ = false;
-  int code_ = 0;
+  test_support::Child child_;
 };
 
 constexpr const char* keyboard_query = "\x1b[?u";

@@ -2,10 +2,9 @@
 // when the window was asked for or there is no terminal either, else the terminal.
 
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <pty.h>
-#include <sys/ioctl.h>
-#include <unistd.h>
+
+#include <chrono>
+#include <string>
 
 #include "x_harness.hpp"
 
@@ -37,24 +36,16 @@ TEST(DisplayChoice, NoWindowToOpenIsAOneLineErrorWithExitCode2) {
 }
 
 TEST(DisplayChoice, NoWindowToOpenFallsThroughToTheTerminal) {
-  int master = -1, slave = -1;
-  struct winsize size = {25, 80, 0, 0};
-  ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, &size), 0);
-  Child zendok = Child::start({ZENDOK_PROGRAM},
-                              clean_environment({dead_display, "TERM=xterm-256color", "ZENDOK_KEYS=500ms:space"}),
-                              slave, slave);
-  close(slave);
-  // Read everything the program draws, so it never waits on a full terminal.
+  Child zendok({.arguments = {ZENDOK_PROGRAM},
+                .environment = clean_environment({dead_display, "TERM=xterm-256color", "ZENDOK_KEYS=500ms:space"}),
+                .only_this_environment = true,
+                .terminal = test_support::TerminalSize{80, 25}});
+  // Read everything the program draws, so it never waits on a full terminal, until it has
+  // gone and closed its side.
   std::string drawn;
-  for (;;) {
-    struct pollfd fd = {master, POLLIN, 0};
-    if (poll(&fd, 1, 10'000) <= 0) break;
-    char buffer[65536];
-    ssize_t n = read(master, buffer, sizeof buffer);
-    if (n <= 0) break;  // the program has gone and closed its side
-    drawn.append(buffer, static_cast<size_t>(n));
+  auto give_up = std::chrono::steady_clock::now() + 30s;
+  while (std::chrono::steady_clock::now() < give_up && zendok.read_terminal(drawn, 1s)) {
   }
-  close(master);
   EXPECT_EQ(zendok.wait_for(5s), 0);
   // The fire in half blocks, then the credits the program leaves on the normal screen.
   EXPECT_NE(drawn.find("\u2580"), std::string::npos);

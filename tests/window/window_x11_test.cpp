@@ -102,7 +102,7 @@ class Window : public ::testing::Test {
 
   Child start(const char* program, std::vector<std::string> settings) {
     settings.push_back("ZENDOK_DISPLAY=window");
-    return Child::start({program}, server.environment(settings));
+    return window_test::start({program}, server.environment(settings));
   }
 
   std::string window_of(const char* window_class) {

@@ -1,19 +1,10 @@
 #include "x_harness.hpp"
 
-#include <errno.h>
 #include <fcntl.h>
-#include <png.h>
 #include <poll.h>
-#include <signal.h>
 #include <stdlib.h>
-#include <string.h>
-#include <sys/ioctl.h>
-#include <sys/syscall.h>
-#include <sys/prctl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <sstream>
 #include <thread>
@@ -26,12 +17,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-int decode_status(int status) {
-  if (WIFEXITED(status)) return WEXITSTATUS(status);
-  if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
-  return -1;
-}
-
 bool starts_with(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
 
 int milliseconds_left(Clock::time_point deadline) {
@@ -41,112 +26,15 @@ int milliseconds_left(Clock::time_point deadline) {
 
 }  // namespace
 
-Child::Child(Child&& other) noexcept { *this = std::move(other); }
-
-Child& Child::operator=(Child&& other) noexcept {
-  if (this != &other) {
-    stop();
-    pid_ = other.pid_;
-    pidfd_ = other.pidfd_;
-    exit_code_ = other.exit_code_;
-    other.pid_ = -1;
-    other.pidfd_ = -1;
-    other.exit_code_.reset();
-  }
-  return *this;
-}
-
-Child::~Child() { stop(); }
-
-Child Child::start(const std::vector<std::string>& argv, const std::vector<std::string>& environment, int input,
-                   int output, int keep_fd) {
-  std::vector<char*> args, env;
-  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
-  for (const std::string& e : environment) env.push_back(const_cast<char*>(e.c_str()));
-  env.push_back(nullptr);
-
-  const pid_t parent = getpid();
-  Child child;
-  child.pid_ = fork();
-  if (child.pid_ == 0) {
-    // Dies with the test, whatever way the test ends.
-    prctl(PR_SET_PDEATHSIG, SIGKILL);
-    if (getppid() != parent) _exit(127);
-    setsid();
-    int null = open("/dev/null", O_RDWR);
-    dup2(input >= 0 ? input : null, 0);
-    dup2(output >= 0 ? output : null, 1);
-    dup2(output >= 0 ? output : null, 2);
-    if (keep_fd >= 0) dup2(keep_fd, 3);
-    if (isatty(0)) ioctl(0, TIOCSCTTY, 0);
-    execvpe(args[0], args.data(), env.data());
-    _exit(127);
-  }
-  if (child.pid_ > 0) child.pidfd_ = static_cast<int>(syscall(SYS_pidfd_open, child.pid_, 0));
-  return child;
-}
-
-std::optional<int> Child::wait_for(Milliseconds timeout) {
-  if (exit_code_ || pid_ <= 0) return exit_code_;
-  Clock::time_point deadline = Clock::now() + timeout;
-  for (;;) {
-    int status = 0;
-    pid_t done = waitpid(pid_, &status, WNOHANG);
-    if (done == pid_) {
-      exit_code_ = decode_status(status);
-      return exit_code_;
-    }
-    if (done < 0 && errno != EINTR) {
-      exit_code_ = -1;
-      return exit_code_;
-    }
-    int left = milliseconds_left(deadline);
-    if (left == 0) return std::nullopt;
-    if (pidfd_ < 0) {
-      std::this_thread::sleep_for(std::min(Milliseconds(20), Milliseconds(left)));
-      continue;
-    }
-    struct pollfd fd = {pidfd_, POLLIN, 0};
-    poll(&fd, 1, left);
-  }
-}
-
-void Child::stop() {
-  if (pid_ > 0 && !exit_code_) {
-    kill(-pid_, SIGTERM);
-    kill(pid_, SIGTERM);
-    if (!wait_for(2s)) {
-      kill(-pid_, SIGKILL);
-      kill(pid_, SIGKILL);
-      wait_for(5s);
-    }
-  }
-  if (pidfd_ >= 0) close(pidfd_);
-  pidfd_ = -1;
-}
-
 Finished run(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
              Milliseconds timeout) {
-  Finished finished;
-  int pipe_fds[2];
-  if (pipe2(pipe_fds, O_CLOEXEC) != 0) return finished;
-  Child child = Child::start(argv, environment, -1, pipe_fds[1]);
-  close(pipe_fds[1]);
-  Clock::time_point deadline = Clock::now() + timeout;
-  for (;;) {
-    struct pollfd fd = {pipe_fds[0], POLLIN, 0};
-    int left = milliseconds_left(deadline);
-    if (left == 0 || poll(&fd, 1, left) <= 0) break;
-    char buffer[4096];
-    ssize_t n = read(pipe_fds[0], buffer, sizeof buffer);
-    if (n <= 0) break;
-    finished.output.append(buffer, static_cast<size_t>(n));
-  }
-  close(pipe_fds[0]);
-  std::optional<int> code = child.wait_for(Milliseconds(milliseconds_left(deadline)));
-  finished.exit_code = code ? *code : -1;
-  return finished;
+  return test_support::run(
+      {.arguments = argv, .environment = environment, .only_this_environment = true, .errors_with_output = true},
+      timeout);
+}
+
+Child start(const std::vector<std::string>& argv, const std::vector<std::string>& environment) {
+  return Child({.arguments = argv, .environment = environment, .only_this_environment = true});
 }
 
 std::vector<std::string> clean_environment(const std::vector<std::string>& extra) {
@@ -163,26 +51,6 @@ std::vector<std::string> clean_environment(const std::vector<std::string>& extra
   return environment;
 }
 
-std::optional<Image> read_png(const std::string& path) {
-  png_image png{};
-  png.version = PNG_IMAGE_VERSION;
-  if (png_image_begin_read_from_file(&png, path.c_str()) == 0) return std::nullopt;
-  png.format = PNG_FORMAT_RGB;
-  std::vector<uint8_t> bytes(PNG_IMAGE_SIZE(png));
-  if (png_image_finish_read(&png, nullptr, bytes.data(), 0, nullptr) == 0) {
-    png_image_free(&png);
-    return std::nullopt;
-  }
-  Image image;
-  image.width = static_cast<int>(png.width);
-  image.height = static_cast<int>(png.height);
-  image.pixels.resize(static_cast<size_t>(image.width) * image.height);
-  for (size_t i = 0; i < image.pixels.size(); ++i) {
-    image.pixels[i] = (uint32_t{bytes[3 * i]} << 16) | (uint32_t{bytes[3 * i + 1]} << 8) | bytes[3 * i + 2];
-  }
-  return image;
-}
-
 XServer::~XServer() {
   window_manager_.stop();
   server_.stop();
@@ -195,10 +63,12 @@ bool XServer::start(int width, int height, bool window_manager, std::string& err
     return false;
   }
   // Xvfb picks a free display number itself and writes it to descriptor 3.
-  server_ = Child::start({"Xvfb", "-displayfd", "3", "-screen", "0",
-                          std::to_string(width) + "x" + std::to_string(height) + "x24", "-nolisten", "tcp",
-                          "-noreset"},
-                         clean_environment(), -1, -1, pipe_fds[1]);
+  server_ = Child({.arguments = {"Xvfb", "-displayfd", "3", "-screen", "0",
+                                 std::to_string(width) + "x" + std::to_string(height) + "x24", "-nolisten", "tcp",
+                                 "-noreset"},
+                   .environment = clean_environment(),
+                   .only_this_environment = true,
+                   .pass_descriptor = pipe_fds[1]});
   close(pipe_fds[1]);
   std::string number;
   Clock::time_point deadline = Clock::now() + 10s;
@@ -222,7 +92,7 @@ bool XServer::start(int width, int height, bool window_manager, std::string& err
   display_ += number;
   if (!window_manager) return true;
 
-  window_manager_ = Child::start({"openbox", "--sm-disable"}, environment());
+  window_manager_ = window_test::start({"openbox", "--sm-disable"}, environment());
   deadline = Clock::now() + 10s;
   while (Clock::now() < deadline) {
     std::optional<std::string> check = tool({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"});

@@ -1,71 +1,39 @@
 #pragma once
-// What the window tests drive the programs with: child processes that never outlive the
-// test (killed on destruction, and by the kernel if the test itself dies), an X server of
-// the test's own (Xvfb on a display number it picks itself) with an optional window
-// manager, and the X tools that find, move, key and photograph a window.
-
-#include <sys/types.h>
-#include <stdint.h>
+// What the window tests drive the programs with: an X server of the test's own (Xvfb on a
+// display number it picks itself) with an optional window manager, and the X tools that
+// find, move, key and photograph a window.
 
 #include <chrono>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "child_process.hpp"
+#include "png_file.hpp"
+
 namespace window_test {
 
 using namespace std::chrono_literals;
 using Milliseconds = std::chrono::milliseconds;
 
-// A running program. Its exit code, or 128 + the signal that ended it.
-class Child {
- public:
-  Child() = default;
-  Child(Child&& other) noexcept;
-  Child& operator=(Child&& other) noexcept;
-  ~Child();
+using test_support::Child;
+using test_support::Finished;
 
-  // argv[0] is looked up in PATH; `environment` is the child's whole environment.
-  // `input` becomes its standard input, `output` its standard output and error (-1:
-  // /dev/null; a terminal becomes its controlling terminal); `keep_fd` is handed on as
-  // descriptor 3.
-  static Child start(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
-                     int input = -1, int output = -1, int keep_fd = -1);
-
-  bool started() const { return pid_ > 0; }
-  // The exit code once it has ended within the timeout; nothing if it is still running.
-  std::optional<int> wait_for(Milliseconds timeout);
-  bool running() { return !wait_for(0ms).has_value(); }
-  void stop();  // SIGTERM, then SIGKILL if it lingers; reaped either way
-
- private:
-  pid_t pid_ = -1;
-  int pidfd_ = -1;
-  std::optional<int> exit_code_;
-};
-
-struct Finished {
-  int exit_code = -1;  // -1: killed at the timeout
-  std::string output;  // standard output and error together
-};
-
-// Runs a program to its end (or kills it at the timeout), keeping what it wrote.
+// Runs a program, looked up in PATH, with this whole environment to its end (or kills it
+// at the timeout); its output and errors together.
 Finished run(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
              Milliseconds timeout = 10s);
+
+// Starts a program, looked up in PATH, with this whole environment.
+Child start(const std::vector<std::string>& argv, const std::vector<std::string>& environment);
 
 // This process's environment without anything that picks a display or drives the
 // programs, plus `extra` ("NAME=value").
 std::vector<std::string> clean_environment(const std::vector<std::string>& extra = {});
 
-struct Image {
-  int width = 0;
-  int height = 0;
-  std::vector<uint32_t> pixels;  // 0x00RRGGBB
-  uint32_t at(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
-};
-
 // A PNG file as 8-bit RGB (indexed captures and screenshots alike).
-std::optional<Image> read_png(const std::string& path);
+using Image = test_support::PngFile;
+using test_support::read_png;
 
 class XServer {
  public:
