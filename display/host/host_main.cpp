@@ -6,8 +6,10 @@
 #include "console.hpp"
 #include "host/capture/outputs.hpp"
 #include "host/machine/machine.hpp"
+#include "host/program_name.hpp"
 #include "host/settings/settings.hpp"
 #include "host/terminal/last_screen.hpp"
+#include "host/usage.hpp"
 
 namespace {
 
@@ -36,7 +38,15 @@ std::unique_ptr<host::Display> choose_display(host::DisplayChoice choice, std::s
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  std::vector<std::string_view> arguments;
+  for (int i = 1; i < argc; ++i) arguments.emplace_back(argv[i]);
+  const host::ArgumentAnswer answer = host::answer_arguments(host::program_name, host::program_version, arguments);
+  if (!answer.run) {
+    fputs(answer.out.c_str(), stdout);
+    if (!answer.error.empty()) fprintf(stderr, "%s\n", answer.error.c_str());
+    return answer.exit_code;
+  }
   host::RunOptions options;
   std::string error;
   if (!host::read_settings([](const char* name) { return getenv(name); }, options.settings, error)) {

@@ -31,6 +31,15 @@ test_support::Finished run(std::vector<std::string> variables) {
   return test_support::run({.arguments = {ZENDOK_PROGRAM}, .environment = variables, .only_this_environment = true});
 }
 
+// Runs a program with arguments, otherwise as run() does.
+test_support::Finished run_with(const char* program, const std::vector<std::string>& arguments,
+                                std::vector<std::string> variables) {
+  variables.push_back("PATH=/usr/bin:/bin");
+  std::vector<std::string> words = {program};
+  words.insert(words.end(), arguments.begin(), arguments.end());
+  return test_support::run({.arguments = words, .environment = variables, .only_this_environment = true});
+}
+
 class Environment : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -109,6 +118,44 @@ TEST_F(Environment, TheLimitEndsARunWithExitCode124) {
   EXPECT_EQ(outcome.exit_code, 124);
   EXPECT_EQ(outcome.errors.rfind("ZENDOK_LIMIT", 0), 0u) << outcome.errors;
   EXPECT_EQ(std::count(outcome.errors.begin(), outcome.errors.end(), '\n'), 1) << outcome.errors;
+}
+
+// The intros take no options, but say so, and refuse anything else before the intro starts
+// (with a display chosen, so that a run would otherwise begin).
+TEST_F(Environment, HelpAndVersionAnswerAndAnythingElseIsRefused) {
+  struct Case {
+    const char* program;
+    std::vector<std::string> arguments;
+    int exit_code;
+    std::vector<const char*> out;  // pieces standard output holds; none: it is empty
+  };
+  const Case cases[] = {
+      {ZENDOK_PROGRAM, {"--help"}, 0, {"zendok 1.0.0: a 320 x 200 fire", "usage: zendok [--help | --version]",
+                                       "Any key going down", "ZENDOK_DISPLAY", "ZENDOK_KEYS", "ZENDOK_TIME",
+                                       "ZENDOK_CAPTURE", "ZENDOK_TRACE", "ZENDOK_LIMIT", "Exit codes: 0", "255", "203"}},
+      {LUMORA_PROGRAM, {"--help"}, 0, {"lumora 1.0.0: a text-mode palette fade", "up to about 7 s", "ZENDOK_KEYS"}},
+      {ZENDOK_PROGRAM, {"--version"}, 0, {"zendok 1.0.0\n"}},
+      {LUMORA_PROGRAM, {"--version"}, 0, {"lumora 1.0.0\n"}},
+      {ZENDOK_PROGRAM, {"--fast"}, 2, {}},
+      {ZENDOK_PROGRAM, {"frames.gif"}, 2, {}},
+      {ZENDOK_PROGRAM, {"--help", "--version"}, 2, {}},
+      {LUMORA_PROGRAM, {""}, 2, {}},
+  };
+  for (const Case& c : cases) {
+    const std::string what = std::string(c.program) + (c.arguments.empty() ? "" : " " + c.arguments[0]);
+    test_support::Finished outcome =
+        run_with(c.program, c.arguments, {"ZENDOK_DISPLAY=headless", "ZENDOK_LIMIT=1s"});
+    EXPECT_EQ(outcome.exit_code, c.exit_code) << what << ": " << outcome.errors;
+    if (c.out.empty()) {
+      EXPECT_TRUE(outcome.output.empty()) << what << ": " << outcome.output;
+      EXPECT_EQ(std::count(outcome.errors.begin(), outcome.errors.end(), '\n'), 1) << what << ": " << outcome.errors;
+      EXPECT_NE(outcome.errors.find("unexpected argument"), std::string::npos) << what << ": " << outcome.errors;
+    } else {
+      EXPECT_TRUE(outcome.errors.empty()) << what << ": " << outcome.errors;
+      EXPECT_EQ(outcome.output.rfind(c.out[0], 0), 0u) << what << ": " << outcome.output;
+      for (const char* piece : c.out) EXPECT_NE(outcome.output.find(piece), std::string::npos) << what << ": " << piece;
+    }
+  }
 }
 
 }  // namespace
