@@ -1,0 +1,99 @@
+#!/usr/bin/env bash
+# The install step and the Debian package, as a user gets them: installed into a folder of
+# the test's own, or unpacked from the package, the programs run from there, from anywhere.
+#
+#   install_test.sh CASE BUILD_DIR DOS_PROGRAMS_DIR
+set -uo pipefail
+
+case_name="$1"
+build="$2"
+dos_programs="$3"
+
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+trap 'exit 3' INT TERM HUP
+
+failures=0
+fail() {
+  echo "FAIL: $*" >&2
+  failures=$((failures + 1))
+}
+
+# Runs an installed zendok headless from an unrelated folder: credits reached, exit code 0,
+# the capture in that folder.
+check_runs() {
+  local root="$1"
+  mkdir -p "$work/elsewhere"
+  (cd "$work/elsewhere" && env -i PATH="$root/bin:/usr/bin:/bin" ZENDOK_DISPLAY=headless ZENDOK_TIME=12:00 \
+    ZENDOK_KEYS=1s:space ZENDOK_CAPTURE=last.png ZENDOK_TRACE=run.trace timeout 60 zendok </dev/null)
+  local code=$?
+  [ "$code" -eq 0 ] || fail "zendok from $root: exit code $code"
+  grep -q 'write_line " *... zendok intro by vortalis' "$work/elsewhere/run.trace" || fail "zendok from $root: no credits"
+  [ -s "$work/elsewhere/last.png" ] || fail "zendok from $root: no capture"
+  rm -rf "$work/elsewhere"
+  for program in lumora vusk zendok; do
+    [ "$("$root/bin/$program" --version)" = "$program 1.0.0" ] || fail "$program from $root: no version"
+  done
+}
+
+# What a user finds beside the programs: the manual page under every name, the pictures,
+# the documentation, and the DOS programs when they were built.
+check_files() {
+  local root="$1"
+  for name in zendok lumora vusk; do
+    gzip -dc "$root/share/man/man6/$name.6.gz" 2>/dev/null | grep -q '^\.TH ZENDOK 6' || fail "no manual page $name(6)"
+  done
+  [ "$(stat -c %s "$root/share/zendok-intros/pictures/lumora.bin" 2>/dev/null)" = 4000 ] || fail "no lumora picture"
+  [ "$(stat -c %s "$root/share/zendok-intros/pictures/vusk.bin" 2>/dev/null)" = 4000 ] || fail "no vusk picture"
+  [ -s "$root/share/doc/zendok-intros/README.md" ] || fail "no README"
+  [ -s "$root/share/doc/zendok-intros/copyright" ] || fail "no copyright file"
+  if [ -f "$dos_programs/ZENDOK.COM" ]; then
+    for program in LUMORA VUSK ZENDOK; do
+      cmp -s "$dos_programs/$program.COM" "$root/share/zendok-intros/dos/$program.COM" ||
+        fail "$program.COM not installed"
+    done
+  fi
+}
+
+case "$case_name" in
+  prefix)
+    cmake --install "$build" --prefix "$work/prefix" >"$work/install.log" 2>&1 || {
+      cat "$work/install.log" >&2
+      fail "cmake --install failed"
+      exit 1
+    }
+    check_runs "$work/prefix"
+    check_files "$work/prefix"
+    ;;
+  deb)
+    cpack -G DEB -B "$work/package" --config "$build/CPackConfig.cmake" >"$work/cpack.log" 2>&1 || {
+      cat "$work/cpack.log" >&2
+      fail "cpack failed"
+      exit 1
+    }
+    deb="$(ls "$work/package"/*.deb 2>/dev/null | head -n 1)"
+    [ -n "$deb" ] || { fail "no .deb made"; exit 1; }
+    # The package depends on the shared libraries the programs link, as dpkg-shlibdeps finds them.
+    depends="$(dpkg-deb -f "$deb" Depends)"
+    for library in libc6 libsdl2-2.0-0 libpng16-16 libgif7; do
+      grep -q "$library" <<<"$depends" || fail "Depends lacks $library: $depends"
+    done
+    [ "$(dpkg-deb -f "$deb" Package)" = zendok-intros ] || fail "package name $(dpkg-deb -f "$deb" Package)"
+    dpkg-deb -x "$deb" "$work/root" || { fail "dpkg-deb -x failed"; exit 1; }
+    check_runs "$work/root/usr"
+    check_files "$work/root/usr"
+    if command -v lintian >/dev/null; then
+      echo "lintian says:"
+      lintian --no-tag-display-limit "$deb" || true
+    else
+      echo "lintian is not installed; the package was not checked by it"
+    fi
+    ;;
+  *)
+    echo "unknown case $case_name" >&2
+    exit 2
+    ;;
+esac
+
+[ "$failures" -eq 0 ] || exit 1
+echo "ok: $case_name"

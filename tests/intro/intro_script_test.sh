@@ -1,0 +1,142 @@
+#!/usr/bin/env bash
+# The intro script as a user meets it: its usage, what it says to a wrong command, that
+# settings paths mean the caller's folder, and DOSBox without and with a display.
+#
+#   intro_script_test.sh CASE SOURCE_DIR
+set -uo pipefail
+
+case_name="$1"
+intro="$2/intro"
+
+work="$(mktemp -d)"
+xvfb_pid=""
+cleanup() {
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+trap 'exit 3' INT TERM HUP
+
+failures=0
+fail() {
+  echo "FAIL: $*" >&2
+  failures=$((failures + 1))
+}
+
+# Runs the script with WORDS from the folder $work/caller, standard input from /dev/null;
+# leaves the exit code in $code and the output in $work/out and $work/err.
+run_intro() {
+  mkdir -p "$work/caller"
+  (cd "$work/caller" && timeout 120 "$intro" "$@" </dev/null >"$work/out" 2>"$work/err")
+  code=$?
+}
+
+lines() { wc -l <"$1" | tr -d ' '; }
+
+# True once COMMAND... succeeds, trying every tenth of a second for at most SECONDS.
+eventually() {
+  local seconds="$1" i
+  shift
+  for ((i = 0; i < seconds * 10; ++i)); do
+    "$@" && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+case "$case_name" in
+  help)
+    run_intro --help
+    [ "$code" -eq 0 ] || fail "--help: exit code $code"
+    grep -q '^usage: ./intro run NAME' "$work/out" || fail "--help: no usage on standard output"
+    [ -s "$work/err" ] && fail "--help: wrote to standard error: $(cat "$work/err")"
+    ;;
+  wrong)
+    # Each wrong command: exit code 2, nothing on standard output, and its first line says
+    # what was wrong.
+    check_wrong() {
+      local expected="$1"
+      shift
+      run_intro "$@"
+      [ "$code" -eq 2 ] || fail "$*: exit code $code, not 2"
+      [ -s "$work/out" ] && fail "$*: wrote to standard output"
+      head -n 1 "$work/err" | grep -qF "$expected" || fail "$*: first line \"$(head -n 1 "$work/err")\" lacks \"$expected\""
+    }
+    check_wrong 'unknown command "play"' play zendok
+    check_wrong 'run needs the name of an intro: lumora vusk zendok' run
+    check_wrong 'no intro named "doom"' run doom
+    check_wrong 'run takes one intro name, not 2' run zendok vusk
+    check_wrong 'test takes no arguments' test now
+    run_intro
+    [ "$code" -eq 2 ] && grep -q '^usage:' "$work/err" || fail "no command: exit code $code, no usage on standard error"
+    ;;
+  relative-paths)
+    # A capture and a trace named relative to the caller's folder land there; a program that
+    # is built already is run without a word about building.
+    run_intro_headless() {
+      ZENDOK_DISPLAY=headless ZENDOK_TIME=12:00 ZENDOK_KEYS=1s:space ZENDOK_CAPTURE=last.png \
+        ZENDOK_TRACE=sub/run.trace run_intro run zendok
+    }
+    mkdir -p "$work/caller/sub"
+    run_intro_headless
+    [ "$code" -eq 0 ] || fail "exit code $code: $(cat "$work/err")"
+    [ "$(head -c 8 "$work/caller/last.png" | od -An -tx1 | tr -d ' \n')" = 89504e470d0a1a0a ] ||
+      fail "no PNG in the caller's folder"
+    tail -n 1 "$work/caller/sub/run.trace" | grep -q ' exit 0$' || fail "no trace in the caller's sub-folder"
+    [ -s "$work/err" ] && fail "said something with nothing to build: $(cat "$work/err")"
+    ls "$2"/last.png "$2"/sub 2>/dev/null && fail "wrote into the checkout"
+    ;;
+  dos-without-display)
+    # Refused before anything runs or installs: one line, exit code 2, nothing on the
+    # terminal's standard output (no screen switch, no cursor change).
+    env -u DISPLAY -u WAYLAND_DISPLAY bash -c 'cd "$1" && exec timeout 20 "$2" dos zendok </dev/null >"$3/out" 2>"$3/err"' \
+      _ "$work" "$intro" "$work"
+    code=$?
+    [ "$code" -eq 2 ] || fail "exit code $code, not 2"
+    [ -s "$work/out" ] && fail "wrote to standard output: $(od -c "$work/out" | head -n 3)"
+    [ "$(lines "$work/err")" -eq 1 ] || fail "not one line: $(cat "$work/err")"
+    grep -q 'DISPLAY' "$work/err" || fail "does not say that a display is missing: $(cat "$work/err")"
+    grep -q $'\e' "$work/err" && fail "escape sequences on standard error"
+    ;;
+  dos-home)
+    # With a display (an Xvfb of the test's own): DOSBox runs NAME.COM from a configuration
+    # of its own and stays at its prompt until the user types exit; nothing is written under
+    # HOME, its temporary folder goes, and its chatter stays off the terminal.
+    Xvfb -displayfd 5 -screen 0 1024x768x24 -nolisten tcp 5>"$work/display" 2>"$work/xvfb.log" &
+    xvfb_pid=$!
+    has_display() { [ -s "$work/display" ]; }
+    eventually 15 has_display || { fail "Xvfb did not start"; exit 1; }
+    display=":$(head -n 1 "$work/display")"
+    mkdir -p "$work/home" "$work/tmp"
+    (cd "$work" && DISPLAY="$display" HOME="$work/home" TMPDIR="$work/tmp" timeout 100 "$intro" dos lumora \
+      </dev/null >"$work/out" 2>"$work/err") &
+    intro_pid=$!
+    focused() { DISPLAY="$display" timeout 5 xdotool search --limit 1 --class dosbox windowfocus --sync >/dev/null 2>&1; }
+    eventually 30 focused || fail "no DOSBox window came up"
+    # "exit" and Enter, each key held 100 ms, until DOSBox has gone: the first letter typed
+    # while lumora runs ends its cycle and is taken by it; a whole word at the prompt leaves.
+    gone() { ! kill -0 "$intro_pid" 2>/dev/null; }
+    for ((round = 0; round < 20; ++round)); do
+      for key in e x i t Return; do
+        DISPLAY="$display" xdotool keydown "$key" sleep 0.1 keyup "$key" sleep 0.05 2>/dev/null
+      done
+      eventually 3 gone && break
+    done
+    wait "$intro_pid"
+    code=$?
+    [ "$code" -eq 0 ] || fail "exit code $code: $(cat "$work/err")"
+    [ -z "$(ls -A "$work/home")" ] || fail "written under HOME: $(cd "$work/home" && find . | head)"
+    [ -z "$(ls -A "$work/tmp")" ] || fail "temporary files left: $(cd "$work/tmp" && find . | head)"
+    [ -s "$work/out" ] && fail "DOSBox's chatter reached standard output: $(head -n 3 "$work/out")"
+    # The script's own lines only (one more when it had to build the DOS programs first).
+    grep -v '^intro: ' "$work/err" >&2 && fail "more than the script's lines on standard error"
+    grep -q '^intro: LUMORA.COM in DOSBox' "$work/err" || fail "no word on how to leave: $(cat "$work/err")"
+    ;;
+  *)
+    echo "unknown case $case_name" >&2
+    exit 2
+    ;;
+esac
+
+[ "$failures" -eq 0 ] || exit 1
+echo "ok: $case_name"
