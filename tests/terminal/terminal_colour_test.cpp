@@ -1,4 +1,10 @@
 #include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
 
 #include "host/terminal/terminal_colour.hpp"
 
@@ -6,25 +12,75 @@ namespace {
 
 using namespace host::terminal;
 
-TEST(TerminalColour, DepthFromTheEnvironment) {
+TEST(TerminalColour, DepthFromTheEnvironmentThenTerminfoThenTheName) {
+  const TerminfoColours unknown{}, eight{8, false}, palette{256, false}, direct{256, true}, huge{1 << 24, false};
   struct Case {
     const char* colorterm;
     const char* term;
+    TerminfoColours terminfo;
     ColourDepth depth;
   } cases[] = {
-      {"truecolor", "xterm", ColourDepth::truecolour},
-      {"24bit", nullptr, ColourDepth::truecolour},
-      {"truecolor", "xterm-256color", ColourDepth::truecolour},
-      {nullptr, "xterm-256color", ColourDepth::palette256},
-      {"", "tmux-256color", ColourDepth::palette256},
-      {"yes", "screen", ColourDepth::basic16},
-      {nullptr, "xterm", ColourDepth::basic16},
-      {nullptr, nullptr, ColourDepth::basic16},
+      {"truecolor", "xterm", eight, ColourDepth::truecolour},
+      {"24bit", nullptr, unknown, ColourDepth::truecolour},
+      {"truecolor", "xterm-256color", palette, ColourDepth::truecolour},
+      {nullptr, "xterm-256color", unknown, ColourDepth::palette256},
+      {"", "tmux-256color", unknown, ColourDepth::palette256},
+      {"yes", "screen", eight, ColourDepth::basic16},
+      {nullptr, "xterm", eight, ColourDepth::basic16},
+      {nullptr, nullptr, unknown, ColourDepth::basic16},
+      // terminfo where the name says nothing
+      {nullptr, "xterm", palette, ColourDepth::palette256},
+      {nullptr, "xterm-direct", huge, ColourDepth::truecolour},
+      {nullptr, "tmux", direct, ColourDepth::truecolour},
+      {"", "vt100-256", eight, ColourDepth::palette256},  // the name still counts after terminfo
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(colour_depth_from(c.colorterm, c.term), c.depth)
-        << (c.colorterm ? c.colorterm : "(unset)") << " / " << (c.term ? c.term : "(unset)");
+    EXPECT_EQ(colour_depth_from(c.colorterm, c.term, c.terminfo), c.depth)
+        << (c.colorterm ? c.colorterm : "(unset)") << " / " << (c.term ? c.term : "(unset)") << " / "
+        << c.terminfo.colors << (c.terminfo.direct ? " direct" : "");
   }
+}
+
+// Entries of a terminfo database of the test's own, compiled by tic, found through TERMINFO
+// as the terminal display finds the user's.
+TEST(TerminalColour, TerminfoEntriesAreRead) {
+  namespace fs = std::filesystem;
+  const fs::path folder = fs::temp_directory_path() / ("terminfo_test_" + std::to_string(getpid()));
+  fs::create_directories(folder);
+  {
+    std::ofstream source(folder / "entries.src");
+    source << "zt-eight|eight colours,\n\tcolors#8,\n"
+              "zt-palette|256 colours,\n\tcolors#256,\n"
+              "zt-rgb|24-bit by RGB,\n\tcolors#256, RGB,\n"
+              "zt-tc|24-bit by Tc,\n\tcolors#256, Tc,\n"
+              "zt-direct|24-bit by number,\n\tcolors#0x1000000,\n"
+              "zt-plain|no colours,\n\tam,\n";
+  }
+  const std::string tic = "tic -x -o '" + folder.string() + "' '" + (folder / "entries.src").string() + "' 2>&1";
+  ASSERT_EQ(system(tic.c_str()), 0);
+  const char* old = getenv("TERMINFO");
+  const std::string kept = old ? old : "";
+  setenv("TERMINFO", folder.c_str(), 1);
+  struct Case {
+    const char* term;
+    int colors;
+    bool direct;
+  } cases[] = {
+      {"zt-eight", 8, false}, {"zt-palette", 256, false}, {"zt-rgb", 256, true}, {"zt-tc", 256, true},
+      {"zt-direct", 1 << 24, false}, {"zt-plain", -1, false}, {"zt-missing", -1, false}, {"", -1, false},
+  };
+  for (const Case& c : cases) {
+    TerminfoColours found = terminfo_colours(c.term);
+    EXPECT_EQ(found.colors, c.colors) << c.term;
+    EXPECT_EQ(found.direct, c.direct) << c.term;
+  }
+  EXPECT_EQ(terminfo_colours(nullptr).colors, -1);
+  if (old) {
+    setenv("TERMINFO", kept.c_str(), 1);
+  } else {
+    unsetenv("TERMINFO");
+  }
+  fs::remove_all(folder);
 }
 
 TEST(TerminalColour, TruecolourKeepsTheColour) {

@@ -59,8 +59,11 @@ bool contains(const char* text, const char* word) { return text != nullptr && st
 
 }  // namespace
 
-ColourDepth colour_depth_from(const char* colorterm, const char* term) {
+ColourDepth colour_depth_from(const char* colorterm, const char* term, TerminfoColours terminfo) {
   if (contains(colorterm, "truecolor") || contains(colorterm, "24bit")) return ColourDepth::truecolour;
+  // Direct-colour entries (xterm-direct) give colors as 2^24.
+  if (terminfo.direct || terminfo.colors >= (1 << 24)) return ColourDepth::truecolour;
+  if (terminfo.colors >= 256) return ColourDepth::palette256;
   if (contains(term, "256")) return ColourDepth::palette256;
   return ColourDepth::basic16;
 }

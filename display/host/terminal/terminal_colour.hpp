@@ -4,13 +4,15 @@
 #include <stdint.h>
 
 #include "host/scan_out/scan_out.hpp"
+#include "host/terminal/terminfo_colours.hpp"
 
 namespace host::terminal {
 
 enum class ColourDepth { truecolour, palette256, basic16 };
 
-// What the terminal says it can show: COLORTERM first, then TERM (either may be null).
-ColourDepth colour_depth_from(const char* colorterm, const char* term);
+// What the terminal says it can show: COLORTERM first, then its terminfo entry (24-bit
+// flags, the colors number), then the name in TERM (either name may be null).
+ColourDepth colour_depth_from(const char* colorterm, const char* term, TerminfoColours terminfo = {});
 
 // A colour in the terminal's terms: 0x00RRGGBB in truecolour, else a palette index.
 // default_colour leaves the terminal's own foreground or background.

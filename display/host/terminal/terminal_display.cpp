@@ -42,7 +42,7 @@ class TerminalDisplay final : public Display {
     if (!session_.open(error)) return false;
     const char* colorterm = getenv("COLORTERM");
     const char* term = getenv("TERM");
-    depth_ = colour_depth_from(colorterm, term);
+    depth_ = colour_depth_from(colorterm, term, terminfo_colours(term));
     session_.size(columns_, rows_);
     query_keyboard_protocol();
     return true;
