@@ -8,6 +8,7 @@
 #include "host/pc/keys.hpp"
 #include "host/machine/private/machine.hpp"
 #include "host/pc/retrace_timing.hpp"
+#include "host/settings/key_script.hpp"
 #include "program_memory.hpp"
 #include "run_helpers.hpp"
 #include "vga.hpp"
@@ -88,6 +89,31 @@ TEST(Runtime, CtrlBreakEndsAWaitingReadKey) {
   }, ctrl_break_at(100 * ms));
   EXPECT_EQ(result.exit_code, 255);
   EXPECT_EQ(screen_row(host::last_adapter(), 0), "^C");
+}
+
+// A held Ctrl-Break from the key script, as a program that reads port 60h all the time
+// sees it: Ctrl's make code for at least a retrace, then E0 46 E0 C6 all at the press of
+// Pause, and nothing more while both are held.
+TEST(Runtime, ScriptedCtrlBreakHeldShowsThePcBytesAtThePress) {
+  std::vector<host::ScriptedKey> keys;
+  std::string error;
+  ASSERT_TRUE(host::parse_key_script("1s:ctrl-break:down", keys, error)) << error;
+  std::vector<int> values;
+  std::vector<uint64_t> times;
+  host_test::run([&] {
+    while (machine().now() < 3000 * ms) {
+      const int value = read_scan_code();
+      if (values.empty() || values.back() != value) {
+        values.push_back(value);
+        times.push_back(machine().now());
+      }
+    }
+  }, keys);
+  EXPECT_EQ(values, (std::vector<int>{0x9C, 0x1D, 0xE0, 0x46, 0xE0, 0xC6}));
+  ASSERT_EQ(times.size(), 6u);
+  EXPECT_EQ(times[1], 1000 * ms);
+  EXPECT_GE(times[2] - times[1], host::retrace_start_ns(1)) << "Ctrl alone for at least a retrace";
+  EXPECT_EQ(times[5] - times[2], 3 * host::keyboard_byte_ns) << "the four bytes back to back";
 }
 
 TEST(Runtime, FailedMemoryRequestEndsWithError203) {

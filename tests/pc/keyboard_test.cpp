@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "host/pc/keys.hpp"
 #include "host/pc/keyboard.hpp"
 
@@ -87,12 +89,51 @@ TEST(Keyboard, CtrlBreakEmptiesTheBufferAndSetsTheFlag) {
   k.key({host::keys::pause, true}, 3 * byte);
   k.deliver_until(3 * byte);
   EXPECT_EQ(k.port(), 0xE0);
-  k.deliver_until(10 * byte);
+  k.deliver_until(4 * byte);
   EXPECT_EQ(k.port(), 0x46);
   EXPECT_TRUE(k.break_flag());
   ASSERT_FALSE(k.buffer_empty());
   EXPECT_EQ(k.take_keystroke(), 0) << "one empty keystroke";
   EXPECT_TRUE(k.buffer_empty());
+}
+
+// Every byte the port shows, one by one, up to time t.
+std::vector<int> bytes_until(Keyboard& k, uint64_t t) {
+  std::vector<int> seen;
+  while (k.next_byte_time() && *k.next_byte_time() <= t) {
+    k.deliver_until(*k.next_byte_time());
+    seen.push_back(k.port());
+  }
+  return seen;
+}
+
+// Pause sends everything at the press and nothing at the release, and does not repeat;
+// with Ctrl down it is Break: E0 46 E0 C6, all at the press.
+TEST(Keyboard, PauseAndBreakSendTheirWholeSequenceAtThePress) {
+  constexpr Key pause = host::keys::pause;
+  constexpr Key right_ctrl{0x1D, true};
+  struct Case {
+    const char* what;
+    Key ctrl;  // held before Pause; {0}: none
+    std::vector<int> at_press, at_repeat_and_release;
+  } cases[] = {
+      {"Pause", {}, {0xE1, 0x1D, 0x45, 0xE1, 0x9D, 0xC5}, {}},
+      {"left Ctrl + Pause", left_ctrl, {0x1D, 0xE0, 0x46, 0xE0, 0xC6}, {0x9D}},
+      {"right Ctrl + Pause", right_ctrl, {0xE0, 0x1D, 0xE0, 0x46, 0xE0, 0xC6}, {0xE0, 0x9D}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Keyboard k;
+    k.reset(false);
+    if (c.ctrl.make != 0) k.key({c.ctrl, true}, 0);
+    k.key({pause, true}, 20 * byte);
+    EXPECT_EQ(bytes_until(k, 100 * byte), c.at_press);
+    EXPECT_EQ(k.break_flag(), c.ctrl.make != 0);
+    k.key({pause, true}, 200 * byte);  // a display's auto-repeat
+    k.key({pause, false}, 300 * byte);
+    if (c.ctrl.make != 0) k.key({c.ctrl, false}, 400 * byte);
+    EXPECT_EQ(bytes_until(k, 1000 * byte), c.at_repeat_and_release);
+  }
 }
 
 TEST(Keyboard, LettingEverythingGoReleasesHeldKeys) {

@@ -14,6 +14,7 @@ namespace {
 constexpr uint64_t ms = 1'000'000;
 constexpr uint64_t s = 1'000'000'000;
 constexpr uint64_t held = retrace_start_ns(5);  // how long a plain press lasts
+constexpr uint64_t lead = retrace_start_ns(2);  // Ctrl ahead of Pause in a Ctrl-Break
 
 // An expected event, written with the key's name: "+a" down, "-a" up.
 struct Event {
@@ -62,10 +63,10 @@ TEST(KeyScript, GoodScriptsGiveTheirEventsInTimeOrder) {
       {"0f:a,5f:b:down", {{0, "+a"}, {held, "-a"}, {held, "+b"}}},
       {"5f:b:down,0f:a", {{0, "+a"}, {held, "+b"}, {held, "-a"}}},
       {"0f:a:up,0f:a:down", {{0, "-a"}, {0, "+a"}}},
-      // Ctrl-Break: Ctrl wraps Pause.
+      // Ctrl-Break: Ctrl wraps Pause, and goes down first by a lead, as a hand presses them.
       {"3s:ctrl-break",
-       {{3 * s, "+lctrl"}, {3 * s, "+pause"}, {3 * s + held, "-pause"}, {3 * s + held, "-lctrl"}}},
-      {"3s:Ctrl-Break:down", {{3 * s, "+lctrl"}, {3 * s, "+pause"}}},
+       {{3 * s, "+lctrl"}, {3 * s + lead, "+pause"}, {3 * s + held, "-pause"}, {3 * s + held, "-lctrl"}}},
+      {"3s:Ctrl-Break:down", {{3 * s, "+lctrl"}, {3 * s + lead, "+pause"}}},
       {"3s:ctrl-break:up", {{3 * s, "-pause"}, {3 * s, "-lctrl"}}},
   };
   for (const Case& c : cases) {

@@ -27,18 +27,21 @@ void Keyboard::queue(uint64_t t, std::initializer_list<uint8_t> bytes) {
 void Keyboard::key(KeyEvent event, uint64_t t) {
   const Key key = event.key;
   const bool ctrl_held = held(keys::left_ctrl) || held(keys::right_ctrl);
+  const bool was_held = held(key);
   if (event.down) {
-    if (!held(key)) held_.push_back(key);
+    if (!was_held) held_.push_back(key);
   } else {
-    if (!held(key)) return;  // nothing to let go
+    if (!was_held) return;  // nothing to let go
     held_.erase(std::find(held_.begin(), held_.end(), key));
   }
   if (key == keys::pause) {
-    // Pause sends its whole sequence on the way down and nothing on the way up; with Ctrl
-    // held it is the Break key, which has a release code.
+    // Pause sends its whole sequence at the press, nothing at the release, and does not
+    // repeat. With Ctrl held it is the Break key, whose make and break codes both go at the
+    // press, so a held Break looks let go at once.
+    if (!event.down || was_held) return;
     if (ctrl_held) {
-      queue(t, {0xE0, static_cast<uint8_t>(event.down ? 0x46 : 0xC6)});
-    } else if (event.down) {
+      queue(t, {0xE0, 0x46, 0xE0, 0xC6});
+    } else {
       queue(t, {0xE1, 0x1D, 0x45, 0xE1, 0x9D, 0xC5});
     }
     return;

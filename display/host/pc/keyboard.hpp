@@ -5,7 +5,8 @@
 //                 Bytes of one event arrive a byte time apart, as on the wire.
 //   BIOS buffer   at most 15 keystrokes of (scan code << 8 | character); Shift, Ctrl, Alt and the
 //                 lock keys store nothing; a full buffer drops the keystroke.
-//   Ctrl-Break    Ctrl held + E0 46: buffer emptied, one empty keystroke stored, break flag set.
+//   Ctrl-Break    Ctrl held + Pause sends E0 46 E0 C6 at the press: on E0 46 the buffer is
+//                 emptied, one empty keystroke stored and the break flag set.
 
 #include <stdint.h>
 
@@ -14,8 +15,14 @@
 #include <vector>
 
 #include "host/pc/key_event.hpp"
+#include "host/pc/retrace_timing.hpp"
 
 namespace host {
+
+// A Ctrl-Break the substitute makes up (the key script's ctrl-break, the terminal's Ctrl-C
+// and SIGINT) holds Ctrl this long before Pause goes down, as a hand does: two retraces, so
+// a program that reads port 60h once a retrace sees Ctrl go down before the Break's codes.
+inline constexpr uint64_t made_up_break_lead_ns = retrace_start_ns(2);
 
 // One byte from the keyboard takes about a millisecond on the wire (11 bits at 10-16 kHz).
 inline constexpr uint64_t keyboard_byte_ns = 1'000'000;

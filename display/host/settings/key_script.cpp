@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "host/pc/keyboard.hpp"
 #include "host/pc/retrace_timing.hpp"
 #include "host/settings/key_names.hpp"
 #include "host/settings/quoted.hpp"
@@ -104,8 +105,10 @@ bool parse_item(std::string_view item, std::vector<ScriptedKey>& events, std::st
       return false;
     }
   }
+  // In a chord each later key goes down a lead after the one before it.
+  const uint64_t lead = chord_size > 1 ? made_up_break_lead_ns : 0;
   if (action != Action::up)
-    for (size_t i = 0; i < chord_size; ++i) events.push_back({time, {chord[i], true}});
+    for (size_t i = 0; i < chord_size; ++i) events.push_back({time + i * lead, {chord[i], true}});
   if (action != Action::down)
     for (size_t i = chord_size; i-- > 0;) events.push_back({release, {chord[i], false}});
   return true;

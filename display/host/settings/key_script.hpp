@@ -2,9 +2,9 @@
 // The key script of ZENDOK_KEYS: comma-separated items TIME:KEY[:down|:up].
 //
 // Without :down or :up the key goes down at TIME and up five retraces later. KEY is a key
-// name or ctrl-break, which is left Ctrl and Pause together (Ctrl down, Pause down; then
-// Pause up, Ctrl up). Blanks around items and their parts are allowed; a blank script
-// holds no keys.
+// name or ctrl-break, which is left Ctrl and Pause as hands press them: Ctrl down at TIME,
+// Pause down two retraces later (made_up_break_lead_ns); then Pause up, Ctrl up. Blanks
+// around items and their parts are allowed; a blank script holds no keys.
 
 #include <stdint.h>
 
