@@ -167,6 +167,34 @@ case "$case_name" in
     expect_restored 255
     tmx capture-pane -p | grep -qxF '^C' || fail "no ^C line"
     ;;
+  zendok-ctrl-c | zendok-sigint)
+    # Ctrl-C, typed or as SIGINT, in the fire: Ctrl is held a while before the Break, so the
+    # fire sees a key go down and stops, and the Break is acted on after the first credit
+    # line: "^C" and exit code 255, as on a PC.
+    start "$zendok" COLORTERM=truecolor "ZENDOK_TRACE=$work/trace"
+    expect_taken_over
+    wait_for_text "$half_block" 10
+    if [ "$case_name" = zendok-ctrl-c ]; then
+      tmx send-keys C-c
+    else
+      pid="$(program_pid)"
+      [ -n "$pid" ] || { fail "no program running"; exit 1; }
+      kill -s INT "$pid"
+    fi
+    wait_end 10
+    expect_restored 255
+    tmx capture-pane -p | head -n 2 | diff <(printf '%s\n' '                  ... zendok intro by vortalis of zendok ...' '^C') - >&2 ||
+      fail "not the first credit line and ^C"
+    # In the trace: the frame loop's look at the port after a picture finds Ctrl's make code
+    # (29), and the break comes within a second of intro time after that.
+    awk '$3 == "port60" && previous == "graphics_copy" && $4 < 128 { print $2, $4; exit } { previous = $3 }' \
+      "$work/trace" > "$work/port"
+    [ "$(cut -d' ' -f2 "$work/port")" = 29 ] || fail "the frame loop ended on port value \"$(cut -d' ' -f2 "$work/port")\", not Ctrl (29)"
+    ctrl_at="$(head -n 1 "$work/port" | cut -d' ' -f1)"
+    break_at="$(awk '$3 == "break" { print $2 }' "$work/trace")"
+    [ -n "$break_at" ] && [ -n "$ctrl_at" ] && [ $((break_at - ctrl_at)) -lt 1000000 ] ||
+      fail "break at ${break_at:-none} µs, Ctrl seen at ${ctrl_at:-none} µs"
+    ;;
   sigterm | sighup | sigquit | sigsegv)
     # Ended from outside (or by a crash): the terminal is still given back.
     signal="${case_name#sig}"

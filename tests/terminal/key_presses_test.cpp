@@ -100,13 +100,34 @@ TEST(KeyPresses, ReportedModifierKeyIsNotPressedTwice) {
   expect_events(sink, {{keys::left_shift, true}, {a, true}, {a, false}, {keys::left_shift, false}});
 }
 
-TEST(KeyPresses, CtrlBreakGoesDownAndUpAtOnce) {
+// Ctrl-C: Ctrl goes down at once and Pause only two retraces later, so that a program
+// reading the port once a retrace sees Ctrl go down; then Pause down and up, Ctrl up.
+TEST(KeyPresses, CtrlBreakHoldsCtrlBeforePause) {
   Recorder sink;
   KeyPresses presses;
-  presses.apply({host::keys::pause, modifier_ctrl, KeyAction::instant}, start, sink);
-  expect_events(sink, {{keys::left_ctrl, true}, {host::keys::pause, true}, {host::keys::pause, false}, {keys::left_ctrl, false}});
-  EXPECT_FALSE(presses.held(host::keys::pause));
+  const Keystroke ctrl_c{keys::pause, modifier_ctrl, KeyAction::instant};
+  presses.apply(ctrl_c, start, sink);
+  expect_events(sink, {{keys::left_ctrl, true}});
+  ASSERT_TRUE(presses.next_release().has_value());
+  EXPECT_EQ(*presses.next_release(), start + instant_lead);
+  EXPECT_GE(instant_lead, std::chrono::nanoseconds(14'268'327)) << "at least one retrace";
+  presses.apply(ctrl_c, start + instant_lead / 2, sink);  // pressed again meanwhile: the same break
+  presses.release_due(start + instant_lead - std::chrono::nanoseconds(1), sink);
+  expect_events(sink, {{keys::left_ctrl, true}});
+  presses.release_due(start + instant_lead, sink);
+  expect_events(sink, {{keys::left_ctrl, true}, {keys::pause, true}, {keys::pause, false}, {keys::left_ctrl, false}});
+  EXPECT_FALSE(presses.held(keys::pause));
   EXPECT_FALSE(presses.next_release().has_value());
+}
+
+// With Ctrl reported held by the terminal itself, the program has seen it already.
+TEST(KeyPresses, CtrlBreakWithCtrlAlreadyDownGoesAtOnce) {
+  Recorder sink;
+  KeyPresses presses;
+  presses.apply({keys::left_ctrl, 0, KeyAction::press}, start, sink);
+  presses.apply({keys::pause, modifier_ctrl, KeyAction::instant}, start, sink);
+  expect_events(sink, {{keys::left_ctrl, true}, {keys::pause, true}, {keys::pause, false}});
+  EXPECT_TRUE(presses.held(keys::left_ctrl));
 }
 
 }  // namespace

@@ -222,6 +222,40 @@ TEST_F(Window, CtrlPauseIsCtrlBreak) {
   EXPECT_EQ(lumora.wait_for(15s), 255);
 }
 
+// Ctrl, then Pause, both held, in the fire: Ctrl ends the frame loop, the Break's codes
+// all come at the press of Pause, so the program ends with 255 while both keys are still
+// down, and the last byte the port showed is one of the Break's.
+TEST_F(Window, HeldCtrlPauseSendsTheBreakCodesAtThePress) {
+  start_server(1024, 768);
+  const std::string trace = files.file("trace");
+  Child zendok = start(ZENDOK_PROGRAM, {"ZENDOK_TRACE=" + trace});
+  const std::string window = window_of("zendok");
+  ASSERT_FALSE(window.empty());
+  ASSERT_TRUE(server.activate(window));
+  // Keys sent before the window takes them in are lost: press again until it ends.
+  std::optional<int> code;
+  for (int attempt = 0; attempt < 5 && !code; ++attempt) {
+    ASSERT_TRUE(server.xdotool({"keydown", "Control_L", "sleep", "0.1", "keydown", "Pause"}));
+    code = zendok.wait_for(2s);
+    server.xdotool({"keyup", "Pause", "keyup", "Control_L"});
+  }
+  ASSERT_EQ(code, 255);
+  std::ifstream lines(trace);
+  std::string line, seen;
+  int last = -1;
+  while (std::getline(lines, line)) {
+    std::istringstream fields(line);
+    std::string retrace, time, operation;
+    int value = -1;
+    fields >> retrace >> time >> operation >> value;
+    if (operation != "port60") continue;
+    if (value != last) seen += " " + std::to_string(value);
+    last = value;
+  }
+  EXPECT_NE(seen.find(" 29 "), std::string::npos) << "Ctrl never showed:" << seen;
+  EXPECT_TRUE(last == 0xE0 || last == 0x46 || last == 0xC6) << "the port showed" << seen;
+}
+
 TEST_F(Window, AltF4EndsTheProgramWith255) {
   start_server(1024, 768);
   // The fade intro looks at its keys only after a whole cycle, so Alt cannot end it first.

@@ -25,7 +25,7 @@ enum class KeyAction : uint8_t {
   press,    // down; its release will come
   repeat,   // held down, repeating
   release,  // up
-  instant,  // down and up at once (Ctrl-Break)
+  instant,  // down and up at once, after its modifiers (Ctrl-Break)
 };
 
 struct Keystroke {

@@ -51,15 +51,25 @@ void KeyPresses::apply(const Keystroke& keystroke, Clock::time_point now, InputS
   }
   bool is_held = index < held_.size();
   switch (keystroke.action) {
-    case KeyAction::instant:
-      press_modifiers(keystroke.modifiers, sink);
-      sink.key({keystroke.key, true});
-      sink.key({keystroke.key, false});
-      for (int i = 2; i >= 0; --i) {
-        const Modifier& m = modifier_keys[i];
-        if ((keystroke.modifiers & m.bit) && !held(m.key)) sink.key({m.key, false});
+    case KeyAction::instant: {
+      // A second one while the first still waits is the same press.
+      for (const Instant& waiting : instants_) {
+        if (waiting.key == keystroke.key) return;
+      }
+      // Modifiers already down (reported by the terminal) need no lead.
+      uint8_t fresh = 0;
+      for (const Modifier& m : modifier_keys) {
+        if ((keystroke.modifiers & m.bit) && !held(m.key) && !instant_pressed(m.bit)) fresh |= m.bit;
+      }
+      press_modifiers(fresh, sink);
+      Instant instant{keystroke.key, fresh, fresh != 0 ? now + instant_lead : now};
+      if (fresh == 0 && instants_.empty()) {
+        send_instant(instant, sink);
+      } else {
+        instants_.push_back(instant);
       }
       return;
+    }
     case KeyAction::release:
       if (is_held) release(index, sink);
       return;
@@ -88,7 +98,29 @@ void KeyPresses::apply(const Keystroke& keystroke, Clock::time_point now, InputS
   }
 }
 
+bool KeyPresses::instant_pressed(uint8_t bit) const {
+  for (const Instant& instant : instants_) {
+    if (instant.modifiers & bit) return true;
+  }
+  return false;
+}
+
+void KeyPresses::send_instant(const Instant& instant, InputSink& sink) {
+  sink.key({instant.key, true});
+  sink.key({instant.key, false});
+  for (int i = 2; i >= 0; --i) {
+    const Modifier& m = modifier_keys[i];
+    if ((instant.modifiers & m.bit) && !held(m.key) && !instant_pressed(m.bit)) sink.key({m.key, false});
+  }
+}
+
 void KeyPresses::release_due(Clock::time_point now, InputSink& sink) {
+  // In the order they came; each waits for the one before it.
+  while (!instants_.empty() && instants_.front().due <= now) {
+    const Instant instant = instants_.front();
+    instants_.erase(instants_.begin());
+    send_instant(instant, sink);
+  }
   for (size_t i = 0; i < held_.size();) {
     if (held_[i].release_at && *held_[i].release_at <= now) {
       release(i, sink);
@@ -100,6 +132,7 @@ void KeyPresses::release_due(Clock::time_point now, InputSink& sink) {
 
 std::optional<Clock::time_point> KeyPresses::next_release() const {
   std::optional<Clock::time_point> next;
+  if (!instants_.empty()) next = instants_.front().due;
   for (const Held& h : held_) {
     if (h.release_at && (!next || *h.release_at < *next)) next = h.release_at;
   }
