@@ -51,17 +51,19 @@ inline Registers dos_service(uint16_t ax, uint16_t bx = 0, uint16_t cx = 0, uint
   return {ax, bx, cx, dx};
 }
 
-// Keyboard service AH=01h: true when a keystroke waits (zero flag clear).
-inline bool keystroke_waiting() {
+// Keyboard service AH=01h, or AH=11h of an enhanced BIOS, which also reports the keys only
+// an enhanced keyboard has: true when a keystroke waits (zero flag clear).
+inline bool keystroke_waiting(bool enhanced) {
   bool empty;
-  uint16_t ax = 0x0100;
+  uint16_t ax = enhanced ? 0x1100 : 0x0100;
   asm volatile("int $0x16" : "+a"(ax), "=@ccz"(empty) : : "memory");
   return !empty;
 }
 
-// Keyboard service AH=00h: waits for and removes a keystroke; scan code high, character low.
-inline uint16_t take_keystroke() {
-  uint16_t ax = 0x0000;
+// Keyboard service AH=00h (or AH=10h): waits for and removes a keystroke; scan code high,
+// character low.
+inline uint16_t take_keystroke(bool enhanced) {
+  uint16_t ax = enhanced ? 0x1000 : 0x0000;
   asm volatile("int $0x16" : "+a"(ax) : : "cc", "memory");
   return ax;
 }

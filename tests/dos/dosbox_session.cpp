@@ -15,17 +15,22 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// Keys DOSBox passes on, by SDL 1.2 key symbol; F12 takes the screenshot instead. A
-// mapper file replaces all of DOSBox's bindings, so every key the tests send is here.
-constexpr const char* key_map = R"(hand_scrshot "key 293"
+// Keys DOSBox passes on, by SDL 1.2 key symbol; Print Screen takes the screenshot instead.
+// A mapper file replaces all of DOSBox's bindings, so every key the tests send is here.
+constexpr const char* key_map = R"(hand_scrshot "key 316"
 key_esc "key 27"
 key_enter "key 13"
 key_space "key 32"
 key_a "key 97"
 key_b "key 98"
 key_f1 "key 282"
+key_f11 "key 292"
+key_f12 "key 293"
+key_up "key 273"
+key_right "key 275"
 key_lshift "key 304"
 key_lctrl "key 306"
+key_lalt "key 308"
 key_pause "key 19"
 )";
 
@@ -163,11 +168,19 @@ void DosboxSession::key(const std::string& keys) { xdotool({"key", "--delay", "6
 void DosboxSession::key_down(const std::string& key) { xdotool({"keydown", key}); }
 void DosboxSession::key_up(const std::string& key) { xdotool({"keyup", key}); }
 
+void DosboxSession::press(const std::vector<std::string>& chord) {
+  std::vector<std::string> steps;
+  for (const std::string& key : chord) steps.insert(steps.end(), {"keydown", key, "sleep", "0.1"});
+  steps.insert(steps.end(), {"sleep", "0.05"});
+  for (auto key = chord.rbegin(); key != chord.rend(); ++key) steps.insert(steps.end(), {"keyup", *key});
+  xdotool(steps);
+}
+
 std::optional<Screenshot> DosboxSession::screenshot() {
   // A key sent while DOSBox is still starting up is lost: asked again after a while.
   for (int attempt = 0; attempt < 3; ++attempt) {
     if (!dosbox_.running()) return std::nullopt;
-    xdotool({"key", "F12"});
+    xdotool({"key", "Print"});
     if (std::optional<Screenshot> shot = new_screenshot(1500ms)) return shot;
   }
   return std::nullopt;

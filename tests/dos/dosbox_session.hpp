@@ -43,6 +43,9 @@ class DosboxSession {
   void key(const std::string& keys);
   void key_down(const std::string& key);
   void key_up(const std::string& key);
+  // Holds the keys down in order, each 100 ms after the one before, then lets them go in
+  // reverse, as a hand plays a chord ({"Control_L", "Up"}).
+  void press(const std::vector<std::string>& chord);
   // Takes a screenshot and waits for the picture (nothing after a few seconds).
   std::optional<Screenshot> screenshot();
   // Screenshots until `done` accepts one or the time is up; returns all it took.

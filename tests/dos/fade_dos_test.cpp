@@ -7,6 +7,7 @@
 #include <iterator>
 #include <thread>
 
+#include "cycle_keys.hpp"
 #include "dosbox_session.hpp"
 
 using namespace std::chrono_literals;
@@ -80,6 +81,61 @@ TEST(LumoraCom, FirstMessageComesOnRowOneAfterTheFirstFadeOut) {
     }
   }
 }
+
+// The same table of keys as the host's: each pressed in the first fade-out either ends the
+// cycle (credits, exit code 0) or does not, and then the second message comes and space
+// ends the next cycle.
+class CycleKeys : public testing::TestWithParam<test_support::CycleKey> {};
+
+}  // namespace
+
+namespace test_support {
+void PrintTo(const CycleKey& key, std::ostream* out) { *out << key.name; }
+}  // namespace test_support
+
+namespace {
+
+TEST_P(CycleKeys, EndTheCycleAsOnTheHost) {
+  const test_support::CycleKey& key = GetParam();
+  if (key.not_in_dosbox != nullptr) GTEST_SKIP() << key.not_in_dosbox;
+  DosboxSession dosbox({.program = "programs/dos/LUMORA.COM"});
+  ASSERT_TRUE(dosbox.started());
+  // The dump of the screen before the program, with the fonts, is there once it has run.
+  std::optional<ScreenDump> fonts;
+  for (auto deadline = std::chrono::steady_clock::now() + 10s;
+       !(fonts = dosbox.dump_before()) && std::chrono::steady_clock::now() < deadline;) {
+    std::this_thread::sleep_for(50ms);
+  }
+  ASSERT_TRUE(fonts);
+  const std::vector<uint8_t> image = picture("lumora");
+  std::vector<Screenshot> shots = dosbox.screenshots_until(
+      [&](const Screenshot& shot) { return shows_picture(shot.picture, *fonts, image); }, 20s);
+  ASSERT_FALSE(shots.empty() || !shows_picture(shots.back().picture, *fonts, image)) << "the picture never showed";
+  dosbox.press(key.xdotool);
+  if (key.ends) {
+    EXPECT_EQ(dosbox.exit_code(30s), 0);
+    std::optional<ScreenDump> after = dosbox.dump_after();
+    ASSERT_TRUE(after);
+    EXPECT_EQ(after->text(0, 0, 37), "tHIS bE dONE fOR kESTROVAN oF zENDOK!");
+    return;
+  }
+  const std::string second = "nOW yOU dONT!  ";
+  shots = dosbox.screenshots_until(
+      [&](const Screenshot& shot) { return read_text(shot.picture, fonts->font16, 0, 0, 15) == second; }, 30s);
+  ASSERT_FALSE(shots.empty());
+  EXPECT_EQ(read_text(shots.back().picture, fonts->font16, 0, 0, 15), second) << "the cycle did not go on";
+  dosbox.key("space");
+  EXPECT_EQ(dosbox.exit_code(30s), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Dos, CycleKeys, testing::ValuesIn(test_support::cycle_keys()),
+                         [](const testing::TestParamInfo<test_support::CycleKey>& info) {
+                           std::string name;
+                           for (const char* c = info.param.name; *c; ++c) {
+                             if (isalnum(static_cast<unsigned char>(*c))) name += *c;
+                           }
+                           return name;
+                         });
 
 struct Edition {
   const char* program;

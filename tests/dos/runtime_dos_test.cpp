@@ -8,6 +8,7 @@
 #include <sstream>
 #include <thread>
 
+#include "cycle_keys.hpp"
 #include "dosbox_session.hpp"
 
 using namespace std::chrono_literals;
@@ -83,8 +84,7 @@ TEST(DosRuntime, ConsoleServicesOnTheRealBios) {
   DosboxSession dosbox({.program = "tests/dos/programs/CONCHECK.COM"});
   ASSERT_TRUE(dosbox.started());
   std::this_thread::sleep_for(1500ms);
-  dosbox.key("a");
-  dosbox.key("F1");
+  for (const char* key : test_support::typed_keys().xdotool) dosbox.key(key);
   ASSERT_EQ(dosbox.exit_code(30s), 0);
   std::optional<ScreenDump> screen = dosbox.dump_after();
   ASSERT_TRUE(screen);
@@ -107,8 +107,11 @@ TEST(DosRuntime, ConsoleServicesOnTheRealBios) {
     EXPECT_EQ(screen->character(cell.column, cell.row), cell.character) << cell.column << "," << cell.row;
     EXPECT_EQ(screen->attribute(cell.column, cell.row), cell.attribute) << cell.column << "," << cell.row;
   }
-  // The key was pending before it was read; F1 reads as 0, then its scan code.
-  EXPECT_EQ(screen->text(0, 7, 15), "keys:P 61 00 3B");
+  // The key was pending before it was read; an extended key reads as 0, then its scan
+  // code, as on the host: the enhanced keyboard's F11, grey arrows and Ctrl+Up too.
+  std::string keys = "keys:P";
+  for (int code : test_support::typed_keys().read_key) keys += " " + hex(static_cast<uint32_t>(code), 2);
+  EXPECT_EQ(screen->text(0, 7, static_cast<int>(keys.size())), keys);
 
   // delay_ms(2000): 36.4 BIOS ticks of 54.9 ms.
   uint32_t ticks = std::stoul(screen->text(0, 8, 4), nullptr, 16);

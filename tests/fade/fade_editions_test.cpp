@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "credits_screen.hpp"
+#include "cycle_keys.hpp"
 #include "editions.hpp"
 #include "fade_run.hpp"
 
@@ -108,6 +109,25 @@ TEST(FadeEditions, CreditsScreenCellByCellOnTheStartUpBackground) {
     std::vector<host::Operation> reads = run.named("read_key");
     ASSERT_EQ(reads.size(), 1u);
     EXPECT_EQ(run.result.time_ns - reads[0].time_ns, 2000 * fade_test::ms);
+  }
+}
+
+// The same table of keys as LUMORA.COM in DOSBox: each pressed in the first fade-out either
+// ends the first cycle or lets it go on to the second message.
+TEST(FadeEditions, KeysEndTheCycleAsOnDos) {
+  for (const test_support::CycleKey& key : test_support::cycle_keys()) {
+    SCOPED_TRACE(key.name);
+    FadeRun run = run_fade(lumora_edition, {.keys = key.script, .limit = "12s"});
+    if (key.ends) {
+      EXPECT_EQ(run.result.exit_code, 0);
+      EXPECT_EQ(run.messages.size(), 1u) << "credits after the first cycle";
+      EXPECT_NE(run.credits_time_ns(), 0u);
+    } else {
+      EXPECT_EQ(run.result.exit_code, 124);
+      EXPECT_EQ(run.credits_time_ns(), 0u);
+      ASSERT_GE(run.messages.size(), 2u);
+      EXPECT_EQ(run.messages[1].text, "nOW yOU dONT!  ");
+    }
   }
 }
 

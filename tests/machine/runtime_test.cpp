@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "console.hpp"
+#include "cycle_keys.hpp"
 #include "host/pc/keys.hpp"
 #include "host/machine/private/machine.hpp"
 #include "host/pc/retrace_timing.hpp"
@@ -114,6 +115,19 @@ TEST(Runtime, ScriptedCtrlBreakHeldShowsThePcBytesAtThePress) {
   EXPECT_EQ(times[1], 1000 * ms);
   EXPECT_GE(times[2] - times[1], host::retrace_start_ns(1)) << "Ctrl alone for at least a retrace";
   EXPECT_EQ(times[5] - times[2], 3 * host::keyboard_byte_ns) << "the four bytes back to back";
+}
+
+// The keys CONCHECK.COM reads on DOS give the same values here.
+TEST(Runtime, ReadKeyGivesWhatTheDosBuildGives) {
+  std::vector<host::ScriptedKey> keys;
+  std::string error;
+  ASSERT_TRUE(host::parse_key_script(test_support::typed_keys().script, keys, error)) << error;
+  std::vector<int> read;
+  host_test::run([&] {
+    delay_ms(1000);
+    for (size_t i = 0; i < test_support::typed_keys().read_key.size(); ++i) read.push_back(read_key());
+  }, keys);
+  EXPECT_EQ(read, test_support::typed_keys().read_key);
 }
 
 TEST(Runtime, FailedMemoryRequestEndsWithError203) {

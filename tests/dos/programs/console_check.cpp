@@ -79,7 +79,7 @@ void program_main() {
   while (!key_pending()) {
   }
   write_char('P');
-  for (int i = 0; i < 3; ++i) {
+  for (int i = 0; i < 9; ++i) {
     write_char(' ');
     write_hex(read_key(), 2);
   }
