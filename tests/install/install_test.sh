@@ -84,7 +84,7 @@ case "$case_name" in
     check_files "$work/root/usr"
     if command -v lintian >/dev/null; then
       echo "lintian says:"
-      lintian --no-tag-display-limit "$deb" || true
+      lintian --tag-display-limit 0 "$deb" || true
     else
       echo "lintian is not installed; the package was not checked by it"
     fi
