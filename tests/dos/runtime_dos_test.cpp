@@ -1,5 +1,5 @@
 // The runtime's ways out in DOSBox: Ctrl-Break (exit code 255, "^C", the INT 1Bh vector
-// put back), a memory request DOS cannot meet (error 203), and the console services
+// put back; acted on before a held-back scan code), a memory request DOS cannot meet (error 203), and the console services
 // driven through their edge cases by CONCHECK.COM.
 
 #include <gtest/gtest.h>
@@ -55,6 +55,30 @@ TEST(DosRuntime, CtrlBreakInTheFireIntroStopsAfterTheFirstCreditLine) {
   EXPECT_EQ(after->text(0, 1, 3), "^C ");
   EXPECT_EQ(after->text(0, 2, 80), std::string(80, ' '));
   EXPECT_EQ(after->break_vector, before->break_vector);
+}
+
+// A Ctrl-Break while the scan code of an extended key is held back: read_key acts on the
+// break first, as on the host.
+TEST(DosRuntime, CtrlBreakComesBeforeAHeldBackScanCode) {
+  DosboxSession dosbox({.before = {"BRKKEY.COM"}, .program = "tests/dos/programs/HELDBRK.COM"});
+  ASSERT_TRUE(dosbox.started());
+  std::optional<ScreenDump> fonts;
+  for (auto deadline = std::chrono::steady_clock::now() + 10s;
+       !(fonts = dosbox.dump_before()) && std::chrono::steady_clock::now() < deadline;) {
+    std::this_thread::sleep_for(50ms);
+  }
+  ASSERT_TRUE(fonts);
+  dosbox.key("F1");
+  std::vector<Screenshot> shots = dosbox.screenshots_until(
+      [&](const Screenshot& shot) { return read_text(shot.picture, fonts->font16, 0, 0, 4) == "read"; }, 15s);
+  ASSERT_FALSE(shots.empty());
+  ASSERT_EQ(read_text(shots.back().picture, fonts->font16, 0, 0, 4), "read") << "F1 was not read";
+  ctrl_break(dosbox);
+  ASSERT_EQ(dosbox.exit_code(30s), 255);
+  std::optional<ScreenDump> after = dosbox.dump_after();
+  ASSERT_TRUE(after);
+  // "^C" follows at the cursor; " held back" would have come first.
+  EXPECT_EQ(after->text(0, 0, 16), "read^C          ");
 }
 
 TEST(DosRuntime, FailedMemoryRequestEndsWithRuntimeError203) {
