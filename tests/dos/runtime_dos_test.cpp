@@ -1,6 +1,6 @@
 // The runtime's ways out in DOSBox: Ctrl-Break (exit code 255, "^C", the INT 1Bh vector
-// put back; acted on before a held-back scan code), a memory request DOS cannot meet (error 203), and the console services
-// driven through their edge cases by CONCHECK.COM.
+// put back; acted on before a held-back scan code), a memory request DOS cannot meet
+// (error 203), and the console services driven through their edge cases by CONCHECK.COM.
 
 #include <gtest/gtest.h>
 
