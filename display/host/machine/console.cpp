@@ -234,9 +234,14 @@ uint16_t random_below(uint16_t range) {
 MemoryBlock request_memory(uint16_t bytes) {
   Machine& m = machine();
   if (m.memory_used + bytes > m.options().memory_available) {
-    // The failing code location as segment:offset of the caller within this image.
+    // The failing code location as segment:offset of the caller within this image. Code
+    // compiled to WebAssembly has no address a program can see: it reports 0000:0000.
+#if defined(__wasm__)
+    uintptr_t location = 0;
+#else
     uintptr_t location = reinterpret_cast<uintptr_t>(__builtin_return_address(0)) -
                          reinterpret_cast<uintptr_t>(__executable_start);
+#endif
     char text[48];
     snprintf(text, sizeof text, "Runtime error 203 at %04X:%04X.\r\n", static_cast<unsigned>((location >> 16) & 0xFFFF),
              static_cast<unsigned>(location & 0xFFFF));

@@ -1,6 +1,7 @@
 #pragma once
 // A front end that shows the adapter's pictures and brings in keys: headless, the window,
-// the terminal. The machine hands it every retrace and, on a live display, sleeps through it.
+// the terminal, the browser page. The machine hands it every retrace and, on a live
+// display, sleeps through it.
 
 #include <stdint.h>
 
@@ -23,6 +24,13 @@ class Display {
   // Live displays run on the wall clock: the machine's time follows it and waits sleep.
   // Headless runs on virtual time, as fast as the machine goes.
   virtual bool live() const = 0;
+
+  // Whether ZENDOK_LIMIT ends the run. Headless runs always stop there; a live display may
+  // ask for it too (the browser page does when given a limit).
+  virtual bool keeps_limit() const { return !live(); }
+
+  // The run begins: retrace n is due at wall_start + retrace_start_ns(n).
+  virtual void begin(WallClock::time_point wall_start) { (void)wall_start; }
 
   // Whether show() wants the RGB scan-out; without it show() gets nullptr.
   virtual bool wants_rgb() const { return false; }

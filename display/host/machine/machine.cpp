@@ -70,9 +70,17 @@ Machine::Machine(const RunOptions& options, Outputs& outputs)
       outputs_(outputs),
       display_(options.display),
       live_(options.display != nullptr && options.display->live()),
+      limited_(options.display == nullptr || options.display->keeps_limit()),
       wall_start_(WallClock::now()),
+      resumed_wall_(wall_start_),
       start_time_(options.settings.time ? *options.settings.time : local_time_now()) {
   keyboard.reset(enter_held_at_start(options.settings));
+}
+
+void Machine::start() {
+  wall_start_ = WallClock::now();
+  if (display_ != nullptr) display_->begin(wall_start_);
+  resumed_wall_ = WallClock::now();
 }
 
 Machine& machine() { return *running; }
@@ -83,7 +91,9 @@ uint64_t Machine::wall_elapsed() const {
 }
 
 void Machine::catch_up() {
-  if (live_) advance_to(std::max(now_, wall_elapsed()));
+  if (!live_) return;
+  const auto worked = std::chrono::duration_cast<std::chrono::nanoseconds>(WallClock::now() - resumed_wall_);
+  advance_to(std::max(now_, resumed_now_ + static_cast<uint64_t>(worked.count())));
 }
 
 void Machine::advance_to(uint64_t t) {
@@ -94,7 +104,7 @@ void Machine::advance_to(uint64_t t) {
     if (next_scripted_ < script.size()) next = std::min(next, std::max(now_, script[next_scripted_].time_ns));
     if (std::optional<uint64_t> byte_time = keyboard.next_byte_time()) next = std::min(next, std::max(now_, *byte_time));
 
-    if (!live_ && next > options_.settings.limit_ns) {
+    if (limited_ && next > options_.settings.limit_ns) {
       now_ = options_.settings.limit_ns;
       message = "ZENDOK_LIMIT: stopped after " + format_seconds(options_.settings.limit_ns) + " of intro time";
       end(124, message);
@@ -114,7 +124,13 @@ void Machine::advance_to(uint64_t t) {
     }
     keyboard.deliver_until(now_);
     if (now_ == retrace_start_ns(retraces_ + 1)) retrace_begins();
-    if (now_ >= t) return;
+    if (now_ >= t) {
+      if (live_) {
+        resumed_wall_ = WallClock::now();
+        resumed_now_ = now_;
+      }
+      return;
+    }
   }
 }
 
@@ -204,6 +220,7 @@ RunResult run_program(const std::function<void()>& main_routine, const RunOption
   clear_program_state();
   if (options.before_start) options.before_start(m.adapter);
   start_console(m);
+  m.start();
   try {
     main_routine();
     m.end(0);  // a main routine that returns ends like exit_program(0)

@@ -46,6 +46,9 @@ class Machine final : public InputSink {
 
   const RunOptions& options() const { return options_; }
 
+  // The program is about to start: time 0 of the clock, on the wall too.
+  void start();
+
   // The clock, in nanoseconds since the start.
   uint64_t now() const { return now_; }
   uint64_t retraces() const { return retraces_; }
@@ -53,7 +56,10 @@ class Machine final : public InputSink {
   void advance_to(uint64_t t);
   // Lets time pass up to the next thing that can change what the program sees.
   void idle();
-  // Live displays: the program's own work took wall time; catch the clock up with it.
+  // Live displays: the program's own work took wall time; catch the clock up with it. Only
+  // the time since the clock last handed control back to the program counts: a wait that
+  // woke up late (a busy machine, a browser's timers) is not the program's time, so it sees
+  // the same timeline as a headless run as long as its own work fits between retraces.
   void catch_up();
 
   // True when the last operation was `kind` with this first argument: a program polling in
@@ -82,7 +88,11 @@ class Machine final : public InputSink {
   Outputs& outputs_;
   Display* display_;
   bool live_;
+  bool limited_;
   WallClock::time_point wall_start_;
+  // Live: the wall time at which advance_to last returned to the program, and the clock then.
+  WallClock::time_point resumed_wall_;
+  uint64_t resumed_now_ = 0;
   TimeOfDay start_time_;
 
   uint64_t now_ = 0;

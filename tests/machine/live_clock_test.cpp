@@ -1,0 +1,126 @@
+// The machine on a live display: its clock follows the wall, but only the program's own
+// work counts, never a wait that woke up late, so a live run keeps the headless timeline.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+#include <vector>
+
+#include "console.hpp"
+#include "host/machine/machine.hpp"
+#include "host/pc/retrace_timing.hpp"
+#include "vga.hpp"
+
+namespace {
+
+using host::WallClock;
+using namespace std::chrono_literals;
+
+// A live display on a busy machine: every wait wakes up `late` after its deadline.
+class LateDisplay final : public host::Display {
+ public:
+  LateDisplay(WallClock::duration late, bool keeps_limit) : late_(late), keeps_limit_(keeps_limit) {}
+
+  bool live() const override { return true; }
+  bool keeps_limit() const override { return keeps_limit_; }
+  void begin(WallClock::time_point wall_start) override { starts.push_back(wall_start); }
+  void show(const host::Adapter&, const host::RgbPicture*, uint64_t retrace) override {
+    shown.push_back({retrace, WallClock::now()});
+  }
+  void wait_until(WallClock::time_point deadline, host::InputSink&) override {
+    std::this_thread::sleep_until(deadline + late_);
+  }
+  void poll(host::InputSink&) override {}
+  void finish(const host::Adapter&, int) override {}
+
+  struct Shown {
+    uint64_t retrace;
+    WallClock::time_point at;
+  };
+  std::vector<WallClock::time_point> starts;
+  std::vector<Shown> shown;
+
+ private:
+  WallClock::duration late_;
+  bool keeps_limit_;
+};
+
+// The retrace each retrace wait of the program returns in.
+std::vector<int64_t> retraces_waited(const std::function<void()>& program, host::Display* display) {
+  std::vector<int64_t> retraces;
+  host::RunOptions options;
+  options.display = display;
+  options.on_operation = [&](const host::Operation& operation) {
+    if (operation.kind == host::OperationKind::retrace_start) retraces.push_back(static_cast<int64_t>(operation.retrace));
+  };
+  host::run_program(program, options);
+  return retraces;
+}
+
+// A fade step: a 57 ms pause, then the next retrace. It ends 0.07 ms before the fourth
+// retrace, so a clock that took a late wake-up for the program's time would see the fifth.
+void fade_steps() {
+  for (int step = 0; step < 8; ++step) {
+    delay_ms(57);
+    wait_retrace_start();
+  }
+  exit_program(0);
+}
+
+TEST(LiveClock, LateWakeUpsLeaveTheProgramOnTheHeadlessTimeline) {
+  const std::vector<int64_t> headless = retraces_waited(fade_steps, nullptr);
+  ASSERT_EQ(headless, (std::vector<int64_t>{4, 8, 12, 16, 20, 24, 28, 32}));
+  LateDisplay display(2ms, false);
+  EXPECT_EQ(retraces_waited(fade_steps, &display), headless);
+}
+
+TEST(LiveClock, TheProgramsOwnWorkStillTakesItsTime) {
+  // Work of 40 ms (the wall clock's, as a slow PC's) between two retrace waits costs the
+  // program the retraces it spans.
+  LateDisplay display(0ms, false);
+  const std::vector<int64_t> retraces = retraces_waited(
+      [] {
+        wait_retrace_start();
+        const WallClock::time_point until = WallClock::now() + 40ms;
+        while (WallClock::now() < until) {
+        }
+        wait_retrace_start();
+        exit_program(0);
+      },
+      &display);
+  ASSERT_EQ(retraces.size(), 2u);
+  EXPECT_EQ(retraces[0], 1);
+  EXPECT_GE(retraces[1], 4);
+}
+
+TEST(LiveClock, PicturesAreShownNoEarlierThanTheirRetrace) {
+  LateDisplay display(0ms, false);
+  retraces_waited(
+      [] {
+        delay_ms(100);
+        exit_program(0);
+      },
+      &display);
+  ASSERT_EQ(display.starts.size(), 1u);
+  ASSERT_FALSE(display.shown.empty());
+  for (const LateDisplay::Shown& shown : display.shown)
+    EXPECT_GE(shown.at, display.starts[0] + std::chrono::nanoseconds(host::retrace_start_ns(shown.retrace)));
+}
+
+TEST(LiveClock, ALimitEndsALiveRunOnlyWhenTheDisplayKeepsIt) {
+  const auto run = [](bool keeps_limit) {
+    LateDisplay display(0ms, keeps_limit);
+    host::RunOptions options;
+    options.display = &display;
+    options.settings.limit_ns = 50'000'000;
+    return host::run_program([] { delay_ms(150); }, options);
+  };
+  const host::RunResult kept = run(true);
+  EXPECT_EQ(kept.exit_code, 124);
+  EXPECT_EQ(kept.message, "ZENDOK_LIMIT: stopped after 0.05 s of intro time");
+  const host::RunResult ignored = run(false);
+  EXPECT_EQ(ignored.exit_code, 0);
+  EXPECT_GE(ignored.time_ns, 150'000'000u);
+}
+
+}  // namespace
