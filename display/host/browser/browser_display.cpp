@@ -1,0 +1,100 @@
+// The machine calls show() at every retrace start and sleeps in wait_until(), which the
+// build turns into a return to the browser's event loop (Asyncify), so the intro keeps its
+// own 70.086 Hz clock on performance.now() and the page stays responsive in between.
+#include "host/browser/browser_display.hpp"
+
+#include <chrono>
+#include <vector>
+
+#include "host/browser/page.hpp"
+#include "host/pc/retrace_timing.hpp"
+
+namespace host::browser {
+
+namespace {
+
+using std::chrono::duration;
+using std::chrono::duration_cast;
+using std::chrono::milliseconds;
+using std::chrono::nanoseconds;
+
+double in_ms(WallClock::duration d) { return duration<double, std::milli>(d).count(); }
+
+// 0x00RRGGBB to the bytes R, G, B, 255 as a canvas takes them (a little-endian word).
+uint32_t rgba_word(uint32_t rgb) {
+  return 0xFF000000u | (rgb & 0xFFu) << 16 | (rgb & 0xFF00u) | (rgb >> 16 & 0xFFu);
+}
+
+class BrowserDisplay final : public Display {
+ public:
+  explicit BrowserDisplay(bool limited) : limited_(limited) {}
+
+  bool live() const override { return true; }
+  bool keeps_limit() const override { return limited_; }
+  bool wants_rgb() const override { return true; }
+
+  void begin(WallClock::time_point wall_start) override {
+    start_ = wall_start;
+    page_begin(in_ms(wall_start.time_since_epoch()));
+  }
+
+  void show(const Adapter&, const RgbPicture* rgb, uint64_t retrace) override {
+    const WallClock::time_point due = start_ + nanoseconds(retrace_start_ns(retrace));
+    page_retrace(static_cast<double>(retrace), in_ms(WallClock::now() - due));
+    if (rgb == nullptr) return;
+    // Out of sight the clock goes on and pictures are skipped; the first one back is drawn.
+    if (page_hidden() != 0) {
+      redraw_ = true;
+      return;
+    }
+    // Most retraces of the fade intros show the same picture again; the canvas keeps it.
+    if (!redraw_ && rgb->width == shown_.width && rgb->height == shown_.height && rgb->pixels == shown_.pixels) return;
+    shown_ = *rgb;
+    rgba_.resize(shown_.pixels.size());
+    for (size_t i = 0; i < shown_.pixels.size(); ++i) rgba_[i] = rgba_word(shown_.pixels[i]);
+    page_draw(reinterpret_cast<const uint8_t*>(rgba_.data()), shown_.width, shown_.height,
+              static_cast<double>(retrace));
+    redraw_ = false;
+  }
+
+  void wait_until(WallClock::time_point deadline, InputSink& sink) override {
+    take_input(sink);
+    const milliseconds whole = duration_cast<milliseconds>(deadline - WallClock::now());
+    if (whole.count() >= 1) {
+      page_wait(static_cast<int>(whole.count()));
+    } else {
+      // A browser timer cannot wait less than a millisecond: the rest is spun, so that a
+      // retrace is on time to well within a millisecond.
+      while (WallClock::now() < deadline) {
+      }
+    }
+    take_input(sink);
+  }
+
+  void poll(InputSink& sink) override { take_input(sink); }
+
+  void finish(const Adapter&, int) override {}
+
+ private:
+  static void take_input(InputSink& sink) {
+    for (int event = page_next_input(); event >= 0; event = page_next_input()) {
+      if (event == page_release_all) {
+        sink.release_all();
+      } else {
+        sink.key({{static_cast<uint8_t>(event & 0xFF), (event >> 8 & 1) != 0}, (event >> 9 & 1) != 0});
+      }
+    }
+  }
+
+  bool limited_;
+  WallClock::time_point start_;
+  RgbPicture shown_;
+  std::vector<uint32_t> rgba_;
+  bool redraw_ = true;
+};
+
+}  // namespace
+
+std::unique_ptr<Display> make_browser_display(bool limited) { return std::make_unique<BrowserDisplay>(limited); }
+
+}  // namespace host::browser

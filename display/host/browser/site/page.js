@@ -1,0 +1,320 @@
+// One intro page: the picture on the canvas, the keys and taps, fullscreen, and how the run
+// ended. The program (zendok.js and the others) calls in through Module.page, see
+// page_imports.js; everything it asks of the page is here.
+'use strict';
+
+var Module;
+
+(function () {
+  const stage = document.getElementById('stage');
+  const screen = document.getElementById('screen');
+  const textScreen = document.getElementById('text');
+  const status = document.getElementById('status');
+  const again = document.getElementById('again');
+  const fullscreenButton = document.getElementById('fullscreen');
+
+  // The picture at its own size (320 x 200 or 720 x 400): what the program drew, and what
+  // the enlarged copy on the screen canvas is made from.
+  const picture = document.createElement('canvas');
+  const pictureContext = picture.getContext('2d', { willReadFrequently: true });
+  const screenContext = screen.getContext('2d', { alpha: false });
+  let image = null;
+
+  const releaseAll = 1 << 12;
+  const keys = new Map();  // KeyboardEvent.code -> make | extended << 8
+  const kept = new Set();  // codes whose events stay the page's (the fullscreen keys)
+  const input = [];
+  let pointers = 0;
+  let wakeUp = null;
+
+  let phase = 'loading';
+  let startMs = 0;
+  const stats = {
+    retraces: 0,     // the last retrace begun
+    shown: 0,        // retraces handed to the page
+    skipped: 0,      // retraces the machine left out because it fell behind
+    drawn: 0,        // pictures drawn (a retrace whose picture changed)
+    lastDrawn: 0,    // the retrace of the picture on the canvas
+    drawnRetraces: [],
+    lateness: [],    // ms past its time at which each retrace was handed over
+  };
+  const keep = 1 << 20;  // at most this many entries of the two lists above
+  const waiting = [];    // tests: who waits for a picture
+
+  // Sleeps ms, or less when input comes in. A timer started from a timer's callback is held
+  // to 4 ms by the browser, so each sleep starts from a message task of its own instead.
+  const channel = new MessageChannel();
+  let timerMs = 0;
+  let timer = 0;
+  channel.port1.onmessage = () => {
+    if (wakeUp !== null) timer = setTimeout(wake, timerMs);
+  };
+
+  function wake() {
+    clearTimeout(timer);
+    const resume = wakeUp;
+    wakeUp = null;
+    if (resume !== null) resume();
+  }
+
+  function queue(event) {
+    input.push(event);
+    if (wakeUp !== null) wake();
+  }
+
+  // --- the picture ----------------------------------------------------------------------
+
+  // The largest 4:3 rectangle in the stage, in device pixels, as the window display lays it
+  // out; the picture is enlarged by a whole number to at least that size without smoothing,
+  // and the browser smooths only that copy down to it.
+  function layout() {
+    const box = stage.getBoundingClientRect();
+    const ratio = window.devicePixelRatio || 1;
+    const width = Math.round(box.width * ratio);
+    const height = Math.round(box.height * ratio);
+    let rectHeight = Math.floor(width * 3 / 4);
+    if (rectHeight > height) rectHeight = height;
+    const rectWidth = Math.floor(rectHeight * 4 / 3);
+    const rect = {
+      x: Math.floor((width - rectWidth) / 2) / ratio,
+      y: Math.floor((height - rectHeight) / 2) / ratio,
+      width: rectWidth / ratio,
+      height: rectHeight / ratio,
+    };
+    for (const element of [screen, textScreen]) {
+      element.style.left = rect.x + 'px';
+      element.style.top = rect.y + 'px';
+    }
+    screen.style.width = rect.width + 'px';
+    screen.style.height = rect.height + 'px';
+    if (picture.width > 0 && rectWidth > 0) {
+      const factor = (side, target) => (target <= side ? 1 : Math.ceil(target / side));
+      const enlargedWidth = picture.width * factor(picture.width, rectWidth);
+      const enlargedHeight = picture.height * factor(picture.height, rectHeight);
+      if (screen.width !== enlargedWidth || screen.height !== enlargedHeight) {
+        screen.width = enlargedWidth;
+        screen.height = enlargedHeight;
+      }
+      paint();
+    }
+    if (!textScreen.hidden) fitText(rect);
+  }
+
+  function paint() {
+    screenContext.imageSmoothingEnabled = false;
+    screenContext.drawImage(picture, 0, 0, screen.width, screen.height);
+  }
+
+  // The text screen's 80 x 25 cells fill the same rectangle: rows as tall as the picture's,
+  // the font squeezed across to 80 columns (a VGA cell is narrower than a font's).
+  function fitText(rect) {
+    const rowHeight = rect.height / 25;
+    const fontSize = rowHeight / 1.15;
+    textScreen.style.fontSize = fontSize + 'px';
+    textScreen.style.lineHeight = rowHeight + 'px';
+    textScreen.style.transform = 'none';
+    const natural = textScreen.scrollWidth;
+    const scale = natural > 0 ? rect.width / natural : 1;
+    textScreen.style.transform = 'scaleX(' + scale + ')';
+  }
+
+  function readPicture() {
+    const data = pictureContext.getImageData(0, 0, picture.width, picture.height).data;
+    let binary = '';
+    for (let i = 0; i < data.length; i += 0x8000) binary += String.fromCharCode.apply(null, data.subarray(i, i + 0x8000));
+    return { retrace: stats.lastDrawn, width: picture.width, height: picture.height, rgba: btoa(binary) };
+  }
+
+  // --- what the program calls -----------------------------------------------------------
+
+  const page = {
+    parameters: Array.from(new URLSearchParams(location.search)),
+
+    refuse(error) {
+      phase = 'refused';
+      stage.hidden = true;
+      document.body.classList.add('refused');
+      status.textContent = error;
+      again.hidden = true;
+    },
+
+    takeKey(code, make, extended) {
+      keys.set(code, make | (extended << 8));
+    },
+
+    begin(start) {
+      phase = 'running';
+      startMs = start;
+      status.textContent = '';
+    },
+
+    nextInput() {
+      return input.length > 0 ? input.shift() : -1;
+    },
+
+    wait(ms, resume) {
+      wakeUp = resume;
+      if (input.length > 0) {
+        wake();
+      } else if (document.hidden) {
+        // Out of sight the browser may hold timers back as it likes: the clock catches up.
+        timer = setTimeout(wake, ms);
+      } else {
+        timerMs = ms;
+        channel.port2.postMessage(null);
+      }
+    },
+
+    retrace(retrace, latenessMs) {
+      stats.skipped += retrace - stats.retraces - 1;
+      stats.retraces = retrace;
+      stats.shown += 1;
+      if (stats.lateness.length < keep) stats.lateness.push(latenessMs);
+    },
+
+    draw(rgba, width, height, retrace) {
+      if (picture.width !== width || picture.height !== height || image === null) {
+        picture.width = width;
+        picture.height = height;
+        image = new ImageData(width, height);
+        image.data.set(rgba);
+        pictureContext.putImageData(image, 0, 0);
+        layout();
+      } else {
+        image.data.set(rgba);
+        pictureContext.putImageData(image, 0, 0);
+        paint();
+      }
+      stats.drawn += 1;
+      stats.lastDrawn = retrace;
+      if (stats.drawnRetraces.length < keep) stats.drawnRetraces.push(retrace);
+      for (let i = waiting.length - 1; i >= 0; --i) {
+        if (retrace >= waiting[i].retrace) waiting.splice(i, 1)[0].resolve(readPicture());
+      }
+    },
+
+    end(exitCode, screenHtml, message) {
+      phase = 'ended';
+      kept.clear();
+      input.length = 0;
+      if (screenHtml !== '') {
+        textScreen.innerHTML = screenHtml;
+        textScreen.hidden = false;
+        screen.hidden = true;
+      }
+      const lines = ['exit code ' + exitCode].concat(message === '' ? [] : message.split('\n'));
+      status.textContent = lines.join(' · ');
+      again.hidden = false;
+      state.exitCode = exitCode;
+      state.message = message;
+      layout();
+      for (const waiter of waiting.splice(0)) waiter.resolve(null);
+    },
+  };
+
+  // --- keys, taps, focus ----------------------------------------------------------------
+
+  function toggleFullscreen() {
+    if (document.fullscreenElement) {
+      document.exitFullscreen();
+    } else if (stage.requestFullscreen) {
+      stage.requestFullscreen().catch(() => {});
+    }
+  }
+
+  function onKey(event, down) {
+    // F11 and Alt+Enter are the page's, as they are the window's: the intro never sees them.
+    if (down && !event.repeat && (event.code === 'F11' || (event.code === 'Enter' && event.altKey))) {
+      event.preventDefault();
+      kept.add(event.code);
+      toggleFullscreen();
+      return;
+    }
+    if (kept.has(event.code)) {
+      event.preventDefault();
+      if (!down) kept.delete(event.code);
+      return;
+    }
+    if (phase !== 'running') return;
+    const key = keys.get(event.code);
+    if (key === undefined) return;
+    event.preventDefault();
+    // A key held down repeats as further make codes, as a PC keyboard repeats.
+    queue(key | (down ? 1 << 9 : 0));
+  }
+
+  addEventListener('keydown', (event) => onKey(event, true), true);
+  addEventListener('keyup', (event) => onKey(event, false), true);
+  // The releases of keys held now go elsewhere: let the program see them all go up.
+  addEventListener('blur', () => {
+    kept.clear();
+    pointers = 0;
+    if (phase === 'running') queue(releaseAll);
+  });
+
+  // A finger (or a mouse button) on the picture is Space, held as long as it is down.
+  function space(down) {
+    const key = keys.get('Space');
+    if (phase === 'running' && key !== undefined) queue(key | (down ? 1 << 9 : 0));
+  }
+  stage.addEventListener('pointerdown', (event) => {
+    if (phase !== 'running') return;
+    event.preventDefault();
+    stage.setPointerCapture(event.pointerId);
+    if (pointers++ === 0) space(true);
+  });
+  const lift = () => {
+    if (pointers > 0 && --pointers === 0) space(false);
+  };
+  stage.addEventListener('pointerup', lift);
+  stage.addEventListener('pointercancel', lift);
+
+  fullscreenButton.addEventListener('click', toggleFullscreen);
+  again.addEventListener('click', () => location.reload());
+  addEventListener('resize', layout);
+  document.addEventListener('fullscreenchange', layout);
+  document.addEventListener('visibilitychange', () => {
+    if (!document.hidden) layout();
+  });
+
+  // --- what tests and benchmarks read ---------------------------------------------------
+
+  const state = {
+    get phase() {
+      return phase;
+    },
+    get error() {
+      return phase === 'refused' ? status.textContent : '';
+    },
+    exitCode: null,
+    message: '',
+    stats,
+    get startMs() {
+      return startMs;
+    },
+    // The picture as drawn for the first retrace at or after `retrace`, at its own size:
+    // { retrace, width, height, rgba (base64) }; null if the run ends first.
+    pictureAt(retrace) {
+      if (phase === 'ended') return Promise.resolve(null);
+      if (stats.drawn > 0 && stats.lastDrawn >= retrace) return Promise.resolve(readPicture());
+      return new Promise((resolve) => waiting.push({ retrace, resolve }));
+    },
+    // The text screen the run ended on, row by row.
+    textRows() {
+      return textScreen.textContent.split('\n').slice(0, 25);
+    },
+  };
+  window.introPage = state;
+
+  Module = {
+    page,
+    print: (line) => console.log(line),
+    printErr: (line) => console.warn(line),
+    onAbort: (what) => {
+      phase = 'failed';
+      status.textContent = 'the intro stopped: ' + what;
+    },
+  };
+
+  layout();
+})();
