@@ -1,5 +1,6 @@
-// The page's side of page.hpp, linked into each intro (--js-library). Each function hands
-// over to the page object that page.js gives the module as Module.page.
+// The page's side of page.hpp, linked into each intro (--js-library). The program runs in
+// a worker (intro_worker.js); each function hands over to the object it gives the module as
+// Module.page, which passes it on to the page.
 mergeInto(LibraryManager.library, {
   page_parameter_count: function () {
     return Module.page.parameters.length;
@@ -25,7 +26,7 @@ mergeInto(LibraryManager.library, {
     });
   },
   page_hidden: function () {
-    return document.hidden ? 1 : 0;
+    return Module.page.hidden() ? 1 : 0;
   },
   page_retrace: function (retrace, latenessMs) {
     Module.page.retrace(retrace, latenessMs);

@@ -1,11 +1,10 @@
 // One intro page: the picture on the canvas, the keys and taps, fullscreen, and how the run
-// ended. The program (zendok.js and the others) calls in through Module.page, see
-// page_imports.js; everything it asks of the page is here.
+// ended. The program runs in a worker (intro_worker.js); the page starts it with the URL's
+// parameters, draws what it hands over and sends it the keys.
 'use strict';
 
-var Module;
-
 (function () {
+  const intro = document.body.dataset.intro;
   const stage = document.getElementById('stage');
   const screen = document.getElementById('screen');
   const textScreen = document.getElementById('text');
@@ -23,44 +22,28 @@ var Module;
   const releaseAll = 1 << 12;
   const keys = new Map();  // KeyboardEvent.code -> make | extended << 8
   const kept = new Set();  // codes whose events stay the page's (the fullscreen keys)
-  const input = [];
   let pointers = 0;
-  let wakeUp = null;
 
   let phase = 'loading';
   let startMs = 0;
+  let endMs = 0;
+  const retraceMs = 1000 / 70.086;
   const stats = {
-    retraces: 0,     // the last retrace begun
-    shown: 0,        // retraces handed to the page
-    skipped: 0,      // retraces the machine left out because it fell behind
-    drawn: 0,        // pictures drawn (a retrace whose picture changed)
-    lastDrawn: 0,    // the retrace of the picture on the canvas
+    retraces: 0,       // the last retrace begun
+    shown: 0,          // retraces the program handed over
+    skipped: 0,        // retraces the machine left out because it fell behind
+    drawn: 0,          // pictures drawn (a retrace whose picture changed)
+    lastDrawn: 0,      // the retrace of the picture on the canvas
     drawnRetraces: [],
-    lateness: [],    // ms past its time at which each retrace was handed over
+    lateness: [],      // ms past its time at which each retrace was handed over
+    drawLateness: [],  // ms past its time at which each picture was drawn here
   };
-  const keep = 1 << 20;  // at most this many entries of the two lists above
+  const keep = 1 << 20;  // at most this many entries in each list
   const waiting = [];    // tests: who waits for a picture
+  const state = { exitCode: null, message: '' };
 
-  // Sleeps ms, or less when input comes in. A timer started from a timer's callback is held
-  // to 4 ms by the browser, so each sleep starts from a message task of its own instead.
-  const channel = new MessageChannel();
-  let timerMs = 0;
-  let timer = 0;
-  channel.port1.onmessage = () => {
-    if (wakeUp !== null) timer = setTimeout(wake, timerMs);
-  };
-
-  function wake() {
-    clearTimeout(timer);
-    const resume = wakeUp;
-    wakeUp = null;
-    if (resume !== null) resume();
-  }
-
-  function queue(event) {
-    input.push(event);
-    if (wakeUp !== null) wake();
-  }
+  const worker = new Worker('intro_worker.js');
+  const send = (event) => worker.postMessage({ type: 'input', event });
 
   // --- the picture ----------------------------------------------------------------------
 
@@ -72,9 +55,9 @@ var Module;
     const ratio = window.devicePixelRatio || 1;
     const width = Math.round(box.width * ratio);
     const height = Math.round(box.height * ratio);
-    let rectHeight = Math.floor(width * 3 / 4);
+    let rectHeight = Math.floor((width * 3) / 4);
     if (rectHeight > height) rectHeight = height;
-    const rectWidth = Math.floor(rectHeight * 4 / 3);
+    const rectWidth = Math.floor((rectHeight * 4) / 3);
     const rect = {
       x: Math.floor((width - rectWidth) / 2) / ratio,
       y: Math.floor((height - rectHeight) / 2) / ratio,
@@ -109,13 +92,35 @@ var Module;
   // the font squeezed across to 80 columns (a VGA cell is narrower than a font's).
   function fitText(rect) {
     const rowHeight = rect.height / 25;
-    const fontSize = rowHeight / 1.15;
-    textScreen.style.fontSize = fontSize + 'px';
+    textScreen.style.fontSize = rowHeight / 1.15 + 'px';
     textScreen.style.lineHeight = rowHeight + 'px';
     textScreen.style.transform = 'none';
     const natural = textScreen.scrollWidth;
-    const scale = natural > 0 ? rect.width / natural : 1;
-    textScreen.style.transform = 'scaleX(' + scale + ')';
+    textScreen.style.transform = 'scaleX(' + (natural > 0 ? rect.width / natural : 1) + ')';
+  }
+
+  function draw(pixels, width, height, retrace) {
+    if (picture.width !== width || picture.height !== height || image === null) {
+      picture.width = width;
+      picture.height = height;
+      image = new ImageData(width, height);
+      image.data.set(pixels);
+      pictureContext.putImageData(image, 0, 0);
+      layout();
+    } else {
+      image.data.set(pixels);
+      pictureContext.putImageData(image, 0, 0);
+      paint();
+    }
+    stats.drawn += 1;
+    stats.lastDrawn = retrace;
+    if (stats.drawnRetraces.length < keep) {
+      stats.drawnRetraces.push(retrace);
+      stats.drawLateness.push(performance.now() - (startMs + retrace * retraceMs));
+    }
+    for (let i = waiting.length - 1; i >= 0; --i) {
+      if (retrace >= waiting[i].retrace) waiting.splice(i, 1)[0].resolve(readPicture());
+    }
   }
 
   function readPicture() {
@@ -125,91 +130,69 @@ var Module;
     return { retrace: stats.lastDrawn, width: picture.width, height: picture.height, rgba: btoa(binary) };
   }
 
-  // --- what the program calls -----------------------------------------------------------
+  // --- what the program hands over ------------------------------------------------------
 
-  const page = {
-    parameters: Array.from(new URLSearchParams(location.search)),
+  function refuse(error) {
+    phase = 'refused';
+    stage.hidden = true;
+    document.body.classList.add('refused');
+    status.textContent = error;
+  }
 
-    refuse(error) {
-      phase = 'refused';
-      stage.hidden = true;
-      document.body.classList.add('refused');
-      status.textContent = error;
-      again.hidden = true;
-    },
+  function end(exitCode, screenHtml, message) {
+    phase = 'ended';
+    endMs = performance.now();
+    kept.clear();
+    if (screenHtml !== '') {
+      textScreen.innerHTML = screenHtml;
+      textScreen.hidden = false;
+      screen.hidden = true;
+    }
+    const lines = ['exit code ' + exitCode].concat(message === '' ? [] : message.split('\n'));
+    status.textContent = lines.join(' \u00b7 ');
+    again.hidden = false;
+    state.exitCode = exitCode;
+    state.message = message;
+    layout();
+    for (const waiter of waiting.splice(0)) waiter.resolve(null);
+  }
 
-    takeKey(code, make, extended) {
-      keys.set(code, make | (extended << 8));
-    },
-
-    begin(start) {
-      phase = 'running';
-      startMs = start;
-      status.textContent = '';
-    },
-
-    nextInput() {
-      return input.length > 0 ? input.shift() : -1;
-    },
-
-    wait(ms, resume) {
-      wakeUp = resume;
-      if (input.length > 0) {
-        wake();
-      } else if (document.hidden) {
-        // Out of sight the browser may hold timers back as it likes: the clock catches up.
-        timer = setTimeout(wake, ms);
-      } else {
-        timerMs = ms;
-        channel.port2.postMessage(null);
-      }
-    },
-
-    retrace(retrace, latenessMs) {
-      stats.skipped += retrace - stats.retraces - 1;
-      stats.retraces = retrace;
-      stats.shown += 1;
-      if (stats.lateness.length < keep) stats.lateness.push(latenessMs);
-    },
-
-    draw(rgba, width, height, retrace) {
-      if (picture.width !== width || picture.height !== height || image === null) {
-        picture.width = width;
-        picture.height = height;
-        image = new ImageData(width, height);
-        image.data.set(rgba);
-        pictureContext.putImageData(image, 0, 0);
-        layout();
-      } else {
-        image.data.set(rgba);
-        pictureContext.putImageData(image, 0, 0);
-        paint();
-      }
-      stats.drawn += 1;
-      stats.lastDrawn = retrace;
-      if (stats.drawnRetraces.length < keep) stats.drawnRetraces.push(retrace);
-      for (let i = waiting.length - 1; i >= 0; --i) {
-        if (retrace >= waiting[i].retrace) waiting.splice(i, 1)[0].resolve(readPicture());
-      }
-    },
-
-    end(exitCode, screenHtml, message) {
-      phase = 'ended';
-      kept.clear();
-      input.length = 0;
-      if (screenHtml !== '') {
-        textScreen.innerHTML = screenHtml;
-        textScreen.hidden = false;
-        screen.hidden = true;
-      }
-      const lines = ['exit code ' + exitCode].concat(message === '' ? [] : message.split('\n'));
-      status.textContent = lines.join(' · ');
-      again.hidden = false;
-      state.exitCode = exitCode;
-      state.message = message;
-      layout();
-      for (const waiter of waiting.splice(0)) waiter.resolve(null);
-    },
+  worker.onmessage = (event) => {
+    const message = event.data;
+    switch (message.type) {
+      case 'begin':
+        phase = 'running';
+        startMs = message.start - performance.timeOrigin;
+        for (const [code, key] of message.keys) keys.set(code, key);
+        status.textContent = '';
+        break;
+      case 'retrace':
+        stats.skipped += message.retrace - stats.retraces - 1;
+        stats.retraces = message.retrace;
+        stats.shown += 1;
+        if (stats.lateness.length < keep) stats.lateness.push(message.lateness);
+        break;
+      case 'draw':
+        draw(new Uint8ClampedArray(message.pixels), message.width, message.height, message.retrace);
+        break;
+      case 'end':
+        end(message.exitCode, message.screenHtml, message.message);
+        break;
+      case 'refuse':
+        refuse(message.error);
+        break;
+      case 'print':
+        console.log(message.line);
+        break;
+      case 'abort':
+        phase = 'failed';
+        status.textContent = 'the intro stopped: ' + message.what;
+        break;
+    }
+  };
+  worker.onerror = (event) => {
+    phase = 'failed';
+    status.textContent = 'the intro could not start: ' + event.message;
   };
 
   // --- keys, taps, focus ----------------------------------------------------------------
@@ -240,7 +223,7 @@ var Module;
     if (key === undefined) return;
     event.preventDefault();
     // A key held down repeats as further make codes, as a PC keyboard repeats.
-    queue(key | (down ? 1 << 9 : 0));
+    send(key | (down ? 1 << 9 : 0));
   }
 
   addEventListener('keydown', (event) => onKey(event, true), true);
@@ -249,13 +232,13 @@ var Module;
   addEventListener('blur', () => {
     kept.clear();
     pointers = 0;
-    if (phase === 'running') queue(releaseAll);
+    if (phase === 'running') send(releaseAll);
   });
 
   // A finger (or a mouse button) on the picture is Space, held as long as it is down.
   function space(down) {
     const key = keys.get('Space');
-    if (phase === 'running' && key !== undefined) queue(key | (down ? 1 << 9 : 0));
+    if (phase === 'running' && key !== undefined) send(key | (down ? 1 << 9 : 0));
   }
   stage.addEventListener('pointerdown', (event) => {
     if (phase !== 'running') return;
@@ -273,24 +256,34 @@ var Module;
   again.addEventListener('click', () => location.reload());
   addEventListener('resize', layout);
   document.addEventListener('fullscreenchange', layout);
+  // Out of sight the program keeps its time and skips pictures.
   document.addEventListener('visibilitychange', () => {
+    worker.postMessage({ type: 'hidden', hidden: document.hidden });
     if (!document.hidden) layout();
   });
 
   // --- what tests and benchmarks read ---------------------------------------------------
 
-  const state = {
+  window.introPage = {
     get phase() {
       return phase;
     },
     get error() {
       return phase === 'refused' ? status.textContent : '';
     },
-    exitCode: null,
-    message: '',
+    get exitCode() {
+      return state.exitCode;
+    },
+    get message() {
+      return state.message;
+    },
     stats,
+    // performance.now() when the run began (retrace 0) and when it ended.
     get startMs() {
       return startMs;
+    },
+    get endMs() {
+      return endMs;
     },
     // The picture as drawn for the first retrace at or after `retrace`, at its own size:
     // { retrace, width, height, rgba (base64) }; null if the run ends first.
@@ -304,17 +297,12 @@ var Module;
       return textScreen.textContent.split('\n').slice(0, 25);
     },
   };
-  window.introPage = state;
 
-  Module = {
-    page,
-    print: (line) => console.log(line),
-    printErr: (line) => console.warn(line),
-    onAbort: (what) => {
-      phase = 'failed';
-      status.textContent = 'the intro stopped: ' + what;
-    },
-  };
-
+  worker.postMessage({
+    type: 'start',
+    intro,
+    parameters: Array.from(new URLSearchParams(location.search)),
+    hidden: document.hidden,
+  });
   layout();
 })();

@@ -1,0 +1,102 @@
+// The intro's program runs here, in a worker off the page's main thread: there its retrace
+// clock keeps time to a fraction of a millisecond however busy the page is with drawing,
+// and it hands every changed picture to the page (page.js) to draw. This is Module.page of
+// page_imports.js.
+'use strict';
+
+var Module;
+
+(function () {
+  let hidden = false;
+  const keys = [];
+  const input = [];
+  let wakeUp = null;
+  let timer = 0;
+  let timerMs = 0;
+
+  function wake() {
+    clearTimeout(timer);
+    const resume = wakeUp;
+    wakeUp = null;
+    if (resume !== null) resume();
+  }
+
+  // A timer started from a timer's callback is held to 4 ms by the browser, so each sleep
+  // starts from a message task of its own instead.
+  const channel = new MessageChannel();
+  channel.port1.onmessage = () => {
+    if (wakeUp !== null) timer = setTimeout(wake, timerMs);
+  };
+
+  const page = {
+    parameters: [],
+
+    refuse(error) {
+      postMessage({ type: 'refuse', error });
+    },
+
+    takeKey(code, make, extended) {
+      keys.push([code, make | (extended << 8)]);
+    },
+
+    begin(startMs) {
+      // The page's clock counts from its own origin.
+      postMessage({ type: 'begin', start: performance.timeOrigin + startMs, keys });
+    },
+
+    nextInput() {
+      return input.length > 0 ? input.shift() : -1;
+    },
+
+    wait(ms, resume) {
+      wakeUp = resume;
+      if (input.length > 0) {
+        wake();
+      } else if (hidden) {
+        // Out of sight the browser may hold timers back as it likes: the clock catches up.
+        timer = setTimeout(wake, ms);
+      } else {
+        timerMs = ms;
+        channel.port2.postMessage(null);
+      }
+    },
+
+    hidden() {
+      return hidden;
+    },
+
+    retrace(retrace, latenessMs) {
+      postMessage({ type: 'retrace', retrace, lateness: latenessMs });
+    },
+
+    draw(rgba, width, height, retrace) {
+      const pixels = rgba.slice().buffer;
+      postMessage({ type: 'draw', pixels, width, height, retrace }, [pixels]);
+    },
+
+    end(exitCode, screenHtml, message) {
+      postMessage({ type: 'end', exitCode, screenHtml, message });
+    },
+  };
+
+  Module = {
+    page,
+    print: (line) => postMessage({ type: 'print', line }),
+    printErr: (line) => postMessage({ type: 'print', line }),
+    onAbort: (what) => postMessage({ type: 'abort', what: String(what) }),
+  };
+
+  onmessage = (event) => {
+    const message = event.data;
+    if (message.type === 'start') {
+      page.parameters = message.parameters;
+      hidden = message.hidden;
+      importScripts(message.intro + '.js');
+    } else if (message.type === 'input') {
+      input.push(message.event);
+      if (wakeUp !== null) wake();
+    } else if (message.type === 'hidden') {
+      hidden = message.hidden;
+    }
+  };
+})();
