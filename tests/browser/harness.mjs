@@ -1,0 +1,201 @@
+// What the browser tests share: the site served on a free port, Debian's chromium headless
+// on a fresh profile, the intro pages, and the native programs' headless captures to hold
+// the pages' pictures to.
+//
+//   ZENDOK_SITE      the built site (build/web/site)
+//   ZENDOK_PROGRAMS  the native programs (build/release/programs)
+//   ZENDOK_CHROMIUM  the browser (default /usr/bin/chromium)
+import { execFile } from 'node:child_process';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { promisify } from 'node:util';
+
+import { PNG } from 'pngjs';
+import puppeteer from 'puppeteer-core';
+
+import { serve } from '../../tools/web/serve.mjs';
+
+const run = promisify(execFile);
+
+export const site = process.env.ZENDOK_SITE;
+export const programs = process.env.ZENDOK_PROGRAMS;
+const chromium = process.env.ZENDOK_CHROMIUM || '/usr/bin/chromium';
+
+// Without these Chromium reaches for the network on its own (updates, sync, safe browsing).
+const quiet = [
+  '--disable-gpu',
+  '--disable-quic',
+  '--no-first-run',
+  '--disable-background-networking',
+  '--disable-component-update',
+  '--disable-sync',
+  '--disable-default-apps',
+  '--disable-extensions',
+];
+
+export function temporaryFolder(name) {
+  return fs.mkdtempSync(path.join(os.tmpdir(), `zendok-${name}-`));
+}
+
+// The site's server and a browser on a profile of its own; close() stops both and removes
+// the profile, whatever state they are in.
+export async function startBrowser() {
+  const server = await serve(site);
+  const profile = temporaryFolder('profile');
+  let browser;
+  try {
+    browser = await puppeteer.launch({
+      executablePath: chromium,
+      headless: true,
+      userDataDir: profile,
+      args: [...quiet, ...(process.getuid() === 0 ? ['--no-sandbox'] : [])],
+    });
+  } catch (error) {
+    await server.close();
+    fs.rmSync(profile, { recursive: true, force: true });
+    throw error;
+  }
+  return {
+    browser,
+    server,
+    async close() {
+      await browser.close().catch(() => {});
+      await server.close();
+      fs.rmSync(profile, { recursive: true, force: true });
+    },
+  };
+}
+
+// An intro's page with these URL parameters, once the program has started or refused.
+export async function openIntro(session, name, query = '', viewport = { width: 960, height: 760 }) {
+  const page = await session.browser.newPage();
+  const errors = [];
+  page.on('pageerror', (error) => errors.push(error.message));
+  page.errors = errors;
+  await page.setViewport(viewport);
+  await page.goto(`${session.server.url}${name}.html${query}`);
+  await page.waitForFunction(() => window.introPage && introPage.phase !== 'loading', { timeout: 20000 });
+  return page;
+}
+
+export async function waitForEnd(page, timeout = 30000) {
+  await page.waitForFunction(() => introPage.phase === 'ended', { timeout });
+  return page.evaluate(() => ({ exitCode: introPage.exitCode, message: introPage.message, rows: introPage.textRows() }));
+}
+
+// The page's picture of the first retrace drawn at or after `retrace`, at its own size.
+export async function pictureAt(page, retrace) {
+  const picture = await page.evaluate((n) => introPage.pictureAt(n), retrace);
+  if (picture === null) return null;
+  return { ...picture, rgba: Buffer.from(picture.rgba, 'base64') };
+}
+
+// Pixels whose red, green or blue differ (alpha aside).
+export function differingPixels(a, b) {
+  if (a.width !== b.width || a.height !== b.height) return a.width * a.height;
+  let count = 0;
+  for (let i = 0; i < a.rgba.length; i += 4) {
+    if (a.rgba[i] !== b.rgba[i] || a.rgba[i + 1] !== b.rgba[i + 1] || a.rgba[i + 2] !== b.rgba[i + 2]) ++count;
+  }
+  return count;
+}
+
+// The native program run headless with these ZENDOK_* settings and a capture of every
+// retrace; picture(n) reads retrace n's picture back.
+export async function nativeRun(name, environment) {
+  const folder = temporaryFolder(`${name}-capture`);
+  let exitCode = 0;
+  let stderr = '';
+  try {
+    await run(path.join(programs, name), [], {
+      env: { ...process.env, ZENDOK_DISPLAY: 'headless', ZENDOK_CAPTURE: `${folder}/`, ...environment },
+      timeout: 60000,
+    });
+  } catch (error) {
+    if (typeof error.code !== 'number') throw error;
+    exitCode = error.code;
+    stderr = error.stderr;
+  }
+  const retraces = fs.readdirSync(folder).filter((file) => file.endsWith('.png')).length;
+  return {
+    exitCode,
+    stderr,
+    retraces,
+    picture(retrace) {
+      const png = PNG.sync.read(fs.readFileSync(path.join(folder, `${String(retrace).padStart(6, '0')}.png`)));
+      return { retrace, width: png.width, height: png.height, rgba: png.data };
+    },
+    remove() {
+      fs.rmSync(folder, { recursive: true, force: true });
+    },
+  };
+}
+
+// The one-line error the native program gives for these settings, and its exit code.
+export async function nativeError(name, environment) {
+  try {
+    await run(path.join(programs, name), [], {
+      env: { ...process.env, ZENDOK_DISPLAY: 'headless', ZENDOK_LIMIT: '1f', ...environment },
+      timeout: 60000,
+    });
+  } catch (error) {
+    return { exitCode: error.code, line: error.stderr.trimEnd() };
+  }
+  return { exitCode: 0, line: '' };
+}
+
+// Each cell of a text-mode picture (720 x 400, 9 x 16 cells) as the colours it shows,
+// '#rrggbb' strings.
+export function cellColours(picture) {
+  const cells = [];
+  for (let row = 0; row < 25; ++row) {
+    const line = [];
+    for (let column = 0; column < 80; ++column) {
+      const colours = new Set();
+      for (let y = row * 16; y < row * 16 + 16; ++y) {
+        for (let x = column * 9; x < column * 9 + 9; ++x) {
+          const i = (y * picture.width + x) * 4;
+          colours.add('#' + [0, 1, 2].map((c) => picture.rgba[i + c].toString(16).padStart(2, '0')).join(''));
+        }
+      }
+      line.push(colours);
+    }
+    cells.push(line);
+  }
+  return cells;
+}
+
+// The text screen as the page shows it at the end: for each row, each cell's character and
+// colours from the spans' styles.
+export async function textCells(page) {
+  return page.evaluate(() => {
+    const toHex = (css) => {
+      const [r, g, b] = css.match(/\d+/g).map(Number);
+      return '#' + [r, g, b].map((c) => c.toString(16).padStart(2, '0')).join('');
+    };
+    const rows = [[]];
+    for (const node of document.getElementById('text').childNodes) {
+      const style = node.nodeType === Node.ELEMENT_NODE ? getComputedStyle(node) : null;
+      for (const character of node.textContent) {
+        if (character === '\n') {
+          rows.push([]);
+          continue;
+        }
+        rows[rows.length - 1].push({
+          character,
+          foreground: style ? toHex(style.color) : null,
+          background: style ? toHex(style.backgroundColor) : null,
+        });
+      }
+    }
+    return rows.filter((row) => row.length > 0);
+  });
+}
+
+// Holds a key as a person does: down, at least 100 ms, up.
+export async function holdKey(page, key, ms = 150) {
+  await page.keyboard.down(key);
+  await new Promise((resolve) => setTimeout(resolve, ms));
+  await page.keyboard.up(key);
+}

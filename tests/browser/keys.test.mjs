@@ -1,0 +1,76 @@
+// Keys and taps on the page reach the intro as the keyboard model's events.
+import assert from 'node:assert/strict';
+import { after, before, test } from 'node:test';
+
+import { holdKey, openIntro, startBrowser, waitForEnd } from './harness.mjs';
+
+let session;
+before(async () => {
+  session = await startBrowser();
+});
+after(async () => {
+  await session?.close();
+});
+
+// Waits until the intro has run this long, on its own clock.
+async function runFor(page, retraces) {
+  await page.waitForFunction((n) => introPage.stats.retraces >= n, { timeout: 20000 }, retraces);
+}
+
+const zendokCredits = /^ *\.\.\. zendok intro by vortalis of zendok \.\.\. *$/;
+
+test('a held key ends zendok with exit code 0 and its credits as text', async () => {
+  const page = await openIntro(session, 'zendok');
+  await runFor(page, 70);
+  await holdKey(page, 'KeyK');
+  const end = await waitForEnd(page);
+  assert.equal(end.exitCode, 0);
+  assert.match(end.rows[0], zendokCredits);
+  assert.match(end.rows[1], /vortalis@zendok\.example/);
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
+test('a finger held on the picture is Space: it ends zendok when lifted', async () => {
+  const page = await openIntro(session, 'zendok', '', { width: 800, height: 600, hasTouch: true, isMobile: true });
+  await runFor(page, 70);
+  await page.touchscreen.touchStart(400, 300);
+  // The fire stops while the finger is down, and the last frame stays.
+  await page.waitForFunction(() => introPage.stats.retraces > introPage.stats.lastDrawn + 10, { timeout: 10000 });
+  assert.equal(await page.evaluate(() => introPage.phase), 'running');
+  await page.touchscreen.touchEnd();
+  const end = await waitForEnd(page);
+  assert.equal(end.exitCode, 0);
+  assert.match(end.rows[0], zendokCredits);
+  await page.close();
+});
+
+test('Ctrl+Pause ends lumora with ^C and exit code 255', async () => {
+  const page = await openIntro(session, 'lumora');
+  await runFor(page, 35);
+  await page.keyboard.down('ControlLeft');
+  await holdKey(page, 'Pause');
+  await page.keyboard.up('ControlLeft');
+  // The fade writes its next message at the darkest, 3.6 s in: that console output acts on it.
+  const end = await waitForEnd(page, 20000);
+  assert.equal(end.exitCode, 255);
+  assert.ok(end.rows.some((row) => row.includes('^C')), end.rows.join('\n'));
+  await page.close();
+});
+
+test('keys held when the page loses the focus are let go', async () => {
+  const page = await openIntro(session, 'zendok');
+  await runFor(page, 70);
+  // Held, never released on the page: the fire stops and the last frame stays up.
+  await page.keyboard.down('KeyA');
+  await page.waitForFunction(() => introPage.stats.retraces > introPage.stats.lastDrawn + 10, { timeout: 10000 });
+  assert.equal(await page.evaluate(() => introPage.phase), 'running');
+  // Another tab takes the focus: the release the page will never see is made for it.
+  const other = await session.browser.newPage();
+  await other.bringToFront();
+  const end = await waitForEnd(page);
+  assert.equal(end.exitCode, 0);
+  assert.match(end.rows[0], zendokCredits);
+  await other.close();
+  await page.close();
+});

@@ -1,0 +1,123 @@
+// The pages' pictures are the native headless run's, retrace by retrace, every pixel; the
+// credits stay as text in the colours the native scan-out gives them.
+import assert from 'node:assert/strict';
+import { after, before, test } from 'node:test';
+
+import {
+  cellColours,
+  differingPixels,
+  nativeRun,
+  openIntro,
+  pictureAt,
+  startBrowser,
+  textCells,
+  waitForEnd,
+} from './harness.mjs';
+
+let session;
+before(async () => {
+  session = await startBrowser();
+});
+after(async () => {
+  await session?.close();
+});
+
+// The page's picture at (or just after, when it drew none at) each of these retraces
+// against the native capture of the retrace it shows.
+async function comparePictures(page, native, retraces) {
+  const compared = [];
+  for (const retrace of retraces) {
+    const shown = await pictureAt(page, retrace);
+    if (shown === null) break;
+    assert.ok(shown.retrace <= native.retraces, `the page drew retrace ${shown.retrace}, past the native run`);
+    assert.equal(differingPixels(shown, native.picture(shown.retrace)), 0, `retrace ${shown.retrace} differs`);
+    compared.push(shown.retrace);
+  }
+  return compared;
+}
+
+test('zendok with a fixed time and a key script shows the headless pictures', async () => {
+  const settings = { time: '21:47:05.33', keys: '3s:space' };
+  const native = await nativeRun('zendok', { ZENDOK_TIME: settings.time, ZENDOK_KEYS: settings.keys });
+  try {
+    assert.equal(native.exitCode, 0);
+    const page = await openIntro(session, 'zendok', `?time=${settings.time}&keys=${settings.keys}`);
+    // The fire as it rises, and the last frame held while Space is down (3 s is retrace 211).
+    const compared = await comparePictures(page, native, [1, 20, 70, 140, 200, 212]);
+    assert.ok(compared.length >= 5, `compared ${compared}`);
+    const end = await waitForEnd(page);
+    assert.equal(end.exitCode, 0);
+    assert.match(end.rows[0], /\.\.\. zendok intro by vortalis of zendok \.\.\./);
+    assert.deepEqual(page.errors, []);
+    await page.close();
+  } finally {
+    native.remove();
+  }
+});
+
+test('lumora across a whole cycle shows the headless pictures, drawn only when they change, then the credits', async () => {
+  const keys = '500ms:space';
+  const native = await nativeRun('lumora', { ZENDOK_KEYS: keys });
+  try {
+    assert.equal(native.exitCode, 0);
+    const page = await openIntro(session, 'lumora', `?keys=${keys}`);
+    // The first fade-out, the first message at the darkest, the fade-in, its end.
+    const compared = await comparePictures(page, native, [1, 60, 200, 254, 300, 400, 505]);
+    assert.ok(compared.length >= 6, `compared ${compared}`);
+    const end = await waitForEnd(page);
+    assert.equal(end.exitCode, 0);
+
+    // Each picture the page drew differs from the one it drew before: the fade changes the
+    // palette on every fourth retrace, and only those are drawn.
+    const drawn = await page.evaluate(() => introPage.stats.drawnRetraces);
+    assert.ok(drawn.length > 50, `drew ${drawn.length} pictures`);
+    for (let i = 1; i < drawn.length; ++i) {
+      const changed = differingPixels(native.picture(drawn[i]), native.picture(drawn[i - 1]));
+      assert.notEqual(changed, 0, `retrace ${drawn[i]} drawn unchanged since ${drawn[i - 1]}`);
+    }
+
+    // The credits as text, each cell in colours that cell shows in the native run's last picture.
+    assert.equal(end.rows.length, 25);
+    assert.match(end.rows[1], /^tRUMEL - %zENDOK%rUK!% *$/);
+    const cells = await textCells(page);
+    const last = cellColours(native.picture(native.retraces));
+    assert.equal(cells.length, 25);
+    for (let row = 0; row < 25; ++row) {
+      assert.equal(cells[row].length, 80, `row ${row}`);
+      for (let column = 0; column < 80; ++column) {
+        const cell = cells[row][column];
+        const shown = last[row][column];
+        assert.ok(shown.has(cell.background), `background of ${column},${row}: ${cell.background} not in ${[...shown]}`);
+        if (cell.character.trim() !== '') {
+          assert.ok(shown.has(cell.foreground), `colour of ${column},${row}: ${cell.foreground} not in ${[...shown]}`);
+        }
+      }
+    }
+    // Real text, selectable: a selection of the page copies the credits.
+    const selected = await page.evaluate(() => {
+      getSelection().selectAllChildren(document.getElementById('text'));
+      return getSelection().toString();
+    });
+    assert.match(selected, /tRUMEL - %zENDOK%rUK!%/);
+    assert.deepEqual(page.errors, []);
+    await page.close();
+  } finally {
+    native.remove();
+  }
+});
+
+test('vusk shows the headless pictures', async () => {
+  const native = await nativeRun('vusk', { ZENDOK_LIMIT: '4s' });
+  try {
+    assert.equal(native.exitCode, 124);
+    const page = await openIntro(session, 'vusk', '?limit=4s');
+    const compared = await comparePictures(page, native, [1, 100, 200]);
+    assert.ok(compared.length >= 2, `compared ${compared}`);
+    const end = await waitForEnd(page);
+    assert.equal(end.exitCode, 124);
+    assert.equal(end.message, 'ZENDOK_LIMIT: stopped after 4 s of intro time');
+    await page.close();
+  } finally {
+    native.remove();
+  }
+});

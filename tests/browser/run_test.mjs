@@ -1,0 +1,29 @@
+// Runs one browser test file under node's test runner, or skips it (exit code 77, which
+// CTest counts as skipped) with one line naming what is missing and the command that makes it.
+//
+//   node run_test.mjs FILE.test.mjs
+import { spawnSync } from 'node:child_process';
+import fs from 'node:fs';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const root = path.resolve(here, '../..');
+const site = process.env.ZENDOK_SITE || '';
+
+function skip(reason) {
+  console.log(`browser test skipped: ${reason}`);
+  process.exit(77);
+}
+
+for (const intro of ['zendok', 'lumora', 'vusk']) {
+  if (!fs.existsSync(path.join(site, `${intro}.wasm`)))
+    skip(`no ${intro}.wasm in ${site}; build the site with: cmake --preset web && cmake --build --preset web`);
+}
+if (!fs.existsSync(path.join(root, 'node_modules', 'puppeteer-core')))
+  skip(`puppeteer-core is not installed; install it with: (cd ${root} && PUPPETEER_SKIP_DOWNLOAD=1 npm ci)`);
+
+const result = spawnSync(process.execPath, ['--test', '--test-reporter=spec', path.resolve(here, process.argv[2])], {
+  stdio: 'inherit',
+});
+process.exit(result.status ?? 1);
