@@ -5,7 +5,7 @@
 #include <set>
 #include <string>
 
-#include "host/settings/key_names.hpp"
+#include "host/pc/keys.hpp"
 
 namespace {
 
@@ -68,7 +68,13 @@ TEST(CodeKeys, PositionsBecomeSet1MakeCodes) {
       {"Insert", {0x52, true}},
       {"Delete", {0x53, true}},
       // Pause, which the keyboard model turns into Ctrl-Break while a Ctrl key is down.
-      {"Pause", host::pause_key},
+      {"Pause", host::keys::pause},
+      // The keys beyond the US board, as the window takes them.
+      {"IntlBackslash", {0x56, false}},
+      {"IntlYen", {0x7D, false}},
+      {"MetaLeft", {0x5B, true}},
+      {"ContextMenu", {0x5D, true}},
+      {"PrintScreen", {0x37, true}},
   };
   for (const Case& c : cases) {
     const std::optional<Key> key = pc_key(c.code);
@@ -78,22 +84,15 @@ TEST(CodeKeys, PositionsBecomeSet1MakeCodes) {
   }
 }
 
-TEST(CodeKeys, KeysWithoutAPcNameStayTheBrowsers) {
-  for (const char* code : {"MetaLeft", "MetaRight", "ContextMenu", "PrintScreen", "AudioVolumeUp", "F13", "", "keya"})
+TEST(CodeKeys, KeysAPcKeyboardHasNotStayTheBrowsers) {
+  for (const char* code : {"AudioVolumeUp", "MediaPlayPause", "F13", "Fn", "BrowserBack", "", "keya", "KEYA"})
     EXPECT_FALSE(pc_key(code).has_value()) << code;
 }
 
-TEST(CodeKeys, EveryNamedKeyHasOneCodeAndEveryCodeANamedKey) {
+TEST(CodeKeys, EachCodeOnce) {
   std::set<std::string> codes;
-  std::set<std::string> named;
-  for (const host::browser::CodeKey& entry : host::browser::code_keys()) {
+  for (const host::browser::CodeKey& entry : host::browser::code_keys())
     EXPECT_TRUE(codes.insert(std::string(entry.code)).second) << "twice: " << entry.code;
-    ASSERT_TRUE(host::find_key(entry.name).has_value()) << entry.name;
-    named.insert(std::string(host::key_name(*host::find_key(entry.name))));
-  }
-  // Every key the key script can name can be pressed on the page (aliases name the same keys).
-  for (const host::KeyName& name : host::key_names())
-    EXPECT_EQ(named.count(std::string(host::key_name(name.key))), 1u) << name.name;
 }
 
 }  // namespace

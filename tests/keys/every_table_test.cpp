@@ -1,12 +1,13 @@
 // Every named key (pc/keys.hpp, by the key script's names) looked up in every table that
 // turns something into a key or a key into something: the BIOS keystrokes, the window's
-// SDL table and what a terminal can send. A code typed wrongly in one table shows here.
+// SDL table, the browser page's codes and what a terminal can send. A code typed wrongly in one table shows here.
 #include <gtest/gtest.h>
 
 #include <set>
 #include <string>
 #include <vector>
 
+#include "host/browser/code_keys.hpp"
 #include "host/pc/bios_keys.hpp"
 #include "host/pc/keys.hpp"
 #include "host/settings/key_names.hpp"
@@ -33,6 +34,12 @@ std::vector<Key> sdl_keys() {
     Key key;
     if (host::window::pc_key(static_cast<SDL_Scancode>(scancode), key)) found.push_back(key);
   }
+  return found;
+}
+
+std::vector<Key> browser_keys() {
+  std::vector<Key> found;
+  for (const host::browser::CodeKey& entry : host::browser::code_keys()) found.push_back(entry.key);
   return found;
 }
 
@@ -73,6 +80,7 @@ bool stores_nothing(Key key) {
 
 TEST(KeyTables, EveryNamedKeyIsInEveryTable) {
   const auto sdl = as_set(sdl_keys());
+  const auto browser = as_set(browser_keys());
   const auto terminal = as_set(terminal_keys());
   // A terminal sends no code for a lock key or for Num Lock's keypad digits: the keypad's
   // digits and period arrive as the characters they type.
@@ -84,6 +92,7 @@ TEST(KeyTables, EveryNamedKeyIsInEveryTable) {
   for (const host::KeyName& named : host::key_names()) {
     SCOPED_TRACE(std::string(named.name));
     EXPECT_TRUE(contains(sdl, named.key)) << "no SDL scancode gives it";
+    EXPECT_TRUE(contains(browser, named.key)) << "no KeyboardEvent.code gives it";
     if (!contains(terminal_exceptions, named.key)) EXPECT_TRUE(contains(terminal, named.key)) << "no terminal sends it";
     std::optional<uint16_t> stored = host::bios_keystroke(named.key, {});
     if (stores_nothing(named.key)) {
@@ -103,6 +112,11 @@ TEST(KeyTables, EveryTableHandsOutNamedKeysOnly) {
     named_list.push_back(extra);
   const auto named = as_set(named_list);
   for (Key key : sdl_keys()) EXPECT_TRUE(contains(named, key)) << "SDL " << int(key.make) << " " << key.extended;
+  // The page takes what the window takes, but SysRq: a browser reports Alt + Print Screen as
+  // Print Screen.
+  std::set<std::pair<int, bool>> window = as_set(sdl_keys());
+  window.erase({keys::sys_req.make, keys::sys_req.extended});
+  EXPECT_EQ(as_set(browser_keys()), window);
   for (Key key : terminal_keys()) EXPECT_TRUE(contains(named, key)) << "terminal " << int(key.make) << " " << key.extended;
   for (unsigned n = 1; n <= 12; ++n) EXPECT_TRUE(contains(named, host::terminal::function_key(n))) << "F" << n;
   for (unsigned d = 0; d <= 10; ++d) EXPECT_TRUE(contains(named, host::terminal::keypad_key(d))) << "keypad " << d;

@@ -12,7 +12,6 @@
 #include "host/browser/text_screen_html.hpp"
 #include "host/browser/url_settings.hpp"
 #include "host/machine/machine.hpp"
-#include "host/settings/key_names.hpp"
 
 namespace {
 
@@ -53,8 +52,7 @@ int main() {
   }
   for (const host::browser::CodeKey& entry : host::browser::code_keys()) {
     const std::string code(entry.code);
-    const host::Key key = *host::find_key(entry.name);
-    page_take_key(code.c_str(), key.make, key.extended ? 1 : 0);
+    page_take_key(code.c_str(), entry.key.make, entry.key.extended ? 1 : 0);
   }
 
   // The browser compiles each WebAssembly function when it is first called, which can cost

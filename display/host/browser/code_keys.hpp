@@ -1,8 +1,7 @@
 #pragma once
-// A browser reports a key by its position on a US keyboard (KeyboardEvent.code, such as
-// "KeyA" or "ArrowUp"); the keyboard model wants it as a PC keyboard sends it. Each code
-// the page takes is written as the name ZENDOK_KEYS uses for that key, so both speak of
-// one table of set-1 codes.
+// A browser reports a key by its position (KeyboardEvent.code, such as "KeyA" or
+// "ArrowUp"); the keyboard model wants it as a PC keyboard sends it. The table is written
+// in terms of the named keys of pc/keys.hpp and takes the same keys the window does.
 
 #include <optional>
 #include <span>
@@ -14,11 +13,11 @@ namespace host::browser {
 
 struct CodeKey {
   std::string_view code;  // KeyboardEvent.code
-  std::string_view name;  // the key's name in the key script
+  Key key;
 };
 
-// Every code the page hands to the intro. Keys a PC keyboard names differently or not at
-// all (the system keys, media keys) are not there, and stay the browser's.
+// Every code the page hands to the intro. Keys a PC keyboard does not have (media keys,
+// F13 and up) are not there, and stay the browser's.
 std::span<const CodeKey> code_keys();
 
 // The PC key at this position; nullopt for a code the page does not take.
