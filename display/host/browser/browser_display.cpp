@@ -7,14 +7,15 @@
 #include <vector>
 
 #include "host/browser/page.hpp"
+#include "host/browser/picture_watch.hpp"
 #include "host/pc/retrace_timing.hpp"
+#include "host/scan_out/scan_out.hpp"
 
 namespace host::browser {
 
 namespace {
 
 using std::chrono::duration;
-using std::chrono::duration_cast;
 using std::chrono::milliseconds;
 using std::chrono::nanoseconds;
 
@@ -31,25 +32,29 @@ class BrowserDisplay final : public Display {
 
   bool live() const override { return true; }
   bool keeps_limit() const override { return limited_; }
-  bool wants_rgb() const override { return true; }
 
   void begin(WallClock::time_point wall_start) override {
     start_ = wall_start;
     page_begin(in_ms(wall_start.time_since_epoch()));
   }
 
-  void show(const Adapter&, const RgbPicture* rgb, uint64_t retrace) override {
+  void show(const Adapter& adapter, const RgbPicture*, uint64_t retrace) override {
     const WallClock::time_point due = start_ + nanoseconds(retrace_start_ns(retrace));
     page_retrace(static_cast<double>(retrace), in_ms(WallClock::now() - due));
-    if (rgb == nullptr) return;
     // Out of sight the clock goes on and pictures are skipped; the first one back is drawn.
     if (page_hidden() != 0) {
       redraw_ = true;
       return;
     }
     // Most retraces of the fade intros show the same picture again; the canvas keeps it.
-    if (!redraw_ && rgb->width == shown_.width && rgb->height == shown_.height && rgb->pixels == shown_.pixels) return;
-    shown_ = *rgb;
+    if (!watch_.changed(adapter, retrace) && !redraw_) return;
+    scan_out(adapter, retrace, picture_);
+    if (!redraw_ && picture_.width == shown_.width && picture_.height == shown_.height &&
+        picture_.pixels == shown_.pixels)
+      return;
+    shown_.width = picture_.width;
+    shown_.height = picture_.height;
+    shown_.pixels.swap(picture_.pixels);
     rgba_.resize(shown_.pixels.size());
     for (size_t i = 0; i < shown_.pixels.size(); ++i) rgba_[i] = rgba_word(shown_.pixels[i]);
     page_draw(reinterpret_cast<const uint8_t*>(rgba_.data()), shown_.width, shown_.height,
@@ -59,12 +64,13 @@ class BrowserDisplay final : public Display {
 
   void wait_until(WallClock::time_point deadline, InputSink& sink) override {
     take_input(sink);
-    const milliseconds whole = duration_cast<milliseconds>(deadline - WallClock::now());
-    if (whole.count() >= 1) {
-      page_wait(static_cast<int>(whole.count()));
+    // Browser timers count whole milliseconds: a wait of one or more is rounded up to them,
+    // so a retrace comes within about a millisecond of its time; only a shorter one (the end
+    // of a retrace, a key byte) is spun.
+    const WallClock::duration left = deadline - WallClock::now();
+    if (left >= milliseconds(1)) {
+      page_wait(static_cast<int>(std::chrono::ceil<milliseconds>(left).count()));
     } else {
-      // A browser timer cannot wait less than a millisecond: the rest is spun, so that a
-      // retrace is on time to well within a millisecond.
       while (WallClock::now() < deadline) {
       }
     }
@@ -88,7 +94,9 @@ class BrowserDisplay final : public Display {
 
   bool limited_;
   WallClock::time_point start_;
-  RgbPicture shown_;
+  PictureWatch watch_;
+  RgbPicture picture_;
+  RgbPicture shown_;  // the picture on the canvas
   std::vector<uint32_t> rgba_;
   bool redraw_ = true;
 };
