@@ -18,7 +18,7 @@ function skip(reason) {
 
 for (const intro of ['zendok', 'lumora', 'vusk']) {
   if (!fs.existsSync(path.join(site, `${intro}.wasm`)))
-    skip(`no ${intro}.wasm in ${site}; build the site with: cmake --preset web && cmake --build --preset web`);
+    skip(`no ${intro}.wasm in ${site}; the build makes the site when Debian's emscripten is installed (./intro test installs it)`);
 }
 if (!fs.existsSync(path.join(root, 'node_modules', 'puppeteer-core')))
   skip(`puppeteer-core is not installed; install it with: (cd ${root} && PUPPETEER_SKIP_DOWNLOAD=1 npm ci)`);
