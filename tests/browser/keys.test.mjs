@@ -74,3 +74,21 @@ test('keys held when the page loses the focus are let go', async () => {
   await other.close();
   await page.close();
 });
+
+test('F11 switches fullscreen without reaching the intro, and so does the button', async () => {
+  const page = await openIntro(session, 'zendok');
+  await runFor(page, 70);
+  const fullscreen = () => page.evaluate(() => document.fullscreenElement?.id ?? null);
+  await holdKey(page, 'F11');
+  await page.waitForFunction(() => document.fullscreenElement?.id === 'stage', { timeout: 10000 });
+  // Any key that reached the fire would stop it: it goes on drawing.
+  const drawn = await page.evaluate(() => introPage.stats.drawn);
+  await page.waitForFunction((n) => introPage.stats.drawn > n + 20, { timeout: 10000 }, drawn);
+  await holdKey(page, 'F11');
+  await page.waitForFunction(() => document.fullscreenElement === null, { timeout: 10000 });
+  await page.click('#fullscreen');
+  await page.waitForFunction(() => document.fullscreenElement?.id === 'stage', { timeout: 10000 });
+  assert.equal(await fullscreen(), 'stage');
+  assert.equal(await page.evaluate(() => introPage.phase), 'running');
+  await page.close();
+});

@@ -48,3 +48,28 @@ test('over 10 s zendok shows about 70 retraces a second, none skipped, each pict
     native.remove();
   }
 });
+
+test('a hidden page keeps the intro clock and skips its pictures', async () => {
+  const page = await openIntro(session, 'zendok');
+  await page.waitForFunction(() => introPage.stats.retraces > 70, { timeout: 20000 });
+  const look = () =>
+    page.evaluate(() => ({ hidden: document.hidden, retraces: introPage.stats.retraces, drawn: introPage.stats.drawn, at: performance.now() }));
+  const other = await session.browser.newPage();
+  await other.bringToFront();
+  // A hidden page has no animation frames: look on a timer.
+  await page.waitForFunction(() => document.hidden, { timeout: 10000, polling: 50 });
+  const hidden = await look();
+  // Two seconds out of sight, by the intro's own clock.
+  await page.waitForFunction((n) => introPage.stats.retraces >= n + 140, { timeout: 20000, polling: 50 }, hidden.retraces);
+  const later = await look();
+  assert.ok(later.hidden);
+  assert.ok(later.drawn - hidden.drawn <= 1, `drew ${later.drawn - hidden.drawn} pictures out of sight`);
+  const perSecond = ((later.retraces - hidden.retraces) * 1000) / (later.at - hidden.at);
+  assert.ok(perSecond > 60 && perSecond < 75, `${perSecond.toFixed(1)} retraces a second out of sight`);
+  // Back in sight it draws again, from the picture of the retrace it has reached.
+  await page.bringToFront();
+  await page.waitForFunction((n) => !document.hidden && introPage.stats.drawn > n + 10, { timeout: 10000 }, later.drawn);
+  assert.ok((await page.evaluate(() => introPage.stats.lastDrawn)) > later.retraces);
+  await other.close();
+  await page.close();
+});

@@ -121,3 +121,36 @@ test('vusk shows the headless pictures', async () => {
     native.remove();
   }
 });
+
+test('the picture fills the largest 4:3 rectangle, enlarged by a whole number before it is smoothed', async () => {
+  const cases = [
+    { width: 960, height: 760, deviceScaleFactor: 1 },
+    { width: 1200, height: 500, deviceScaleFactor: 1 },
+    { width: 500, height: 900, deviceScaleFactor: 1 },
+    { width: 700, height: 600, deviceScaleFactor: 2 },
+  ];
+  for (const viewport of cases) {
+    const page = await openIntro(session, 'zendok', '?limit=30s', viewport);
+    await page.waitForFunction(() => introPage.stats.drawn > 0, { timeout: 20000 });
+    const box = await page.evaluate(() => {
+      const rect = (element) => element.getBoundingClientRect();
+      const screen = document.getElementById('screen');
+      return { stage: rect(document.getElementById('stage')).toJSON(), picture: rect(screen).toJSON(), backing: [screen.width, screen.height] };
+    });
+    const ratio = viewport.deviceScaleFactor;
+    const width = Math.round(box.stage.width * ratio);
+    const height = Math.round(box.stage.height * ratio);
+    const rectHeight = Math.min(height, Math.floor((width * 3) / 4));
+    const rectWidth = Math.floor((rectHeight * 4) / 3);
+    const label = JSON.stringify({ viewport, box });
+    // The largest 4:3 rectangle, centred, in device pixels.
+    assert.ok(Math.abs(box.picture.width * ratio - rectWidth) < 1, label);
+    assert.ok(Math.abs(box.picture.height * ratio - rectHeight) < 1, label);
+    // Centred, to the device pixel.
+    assert.ok(Math.abs((box.picture.x - box.stage.x) * 2 + box.picture.width - box.stage.width) * ratio <= 1, label);
+    assert.ok(Math.abs((box.picture.y - box.stage.y) * 2 + box.picture.height - box.stage.height) * ratio <= 1, label);
+    // 320 x 200 enlarged by the smallest whole numbers that reach it.
+    assert.deepEqual(box.backing, [320 * Math.max(1, Math.ceil(rectWidth / 320)), 200 * Math.max(1, Math.ceil(rectHeight / 200))], label);
+    await page.close();
+  }
+});
