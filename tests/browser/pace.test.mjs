@@ -23,6 +23,7 @@ test('over 10 s zendok shows about 70 retraces a second, none skipped, each pict
     const run = await page.evaluate(() => ({
       ...introPage.stats,
       lateness: undefined,
+      drawLateness: undefined,
       seconds: (introPage.endMs - introPage.startMs) / 1000,
     }));
     // 10 s of the clock is 700 retraces begun, and took 10 s on the wall.
@@ -32,6 +33,7 @@ test('over 10 s zendok shows about 70 retraces a second, none skipped, each pict
     assert.ok(perSecond > 69 && perSecond < 71.5, `${perSecond.toFixed(2)} retraces a second over ${run.seconds} s`);
     // Every retrace was handed to the page on time; the pictures drawn are exactly the
     // retraces whose picture changed, each once.
+    assert.deepEqual(run.skippedRetraces, [], 'retraces skipped');
     assert.equal(run.skipped, 0);
     assert.equal(run.shown, run.retraces);
     const changed = [1];

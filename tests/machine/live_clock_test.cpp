@@ -19,10 +19,12 @@ using namespace std::chrono_literals;
 // A live display on a busy machine: every wait wakes up `late` after its deadline.
 class LateDisplay final : public host::Display {
  public:
-  LateDisplay(WallClock::duration late, bool keeps_limit) : late_(late), keeps_limit_(keeps_limit) {}
+  LateDisplay(WallClock::duration late, bool keeps_limit, bool work_takes_time = true)
+      : late_(late), keeps_limit_(keeps_limit), work_takes_time_(work_takes_time) {}
 
   bool live() const override { return true; }
   bool keeps_limit() const override { return keeps_limit_; }
+  bool work_takes_time() const override { return work_takes_time_; }
   void begin(WallClock::time_point wall_start) override { starts.push_back(wall_start); }
   void show(const host::Adapter&, const host::RgbPicture*, uint64_t retrace) override {
     shown.push_back({retrace, WallClock::now()});
@@ -43,6 +45,7 @@ class LateDisplay final : public host::Display {
  private:
   WallClock::duration late_;
   bool keeps_limit_;
+  bool work_takes_time_;
 };
 
 // The retrace each retrace wait of the program returns in.
@@ -74,23 +77,30 @@ TEST(LiveClock, LateWakeUpsLeaveTheProgramOnTheHeadlessTimeline) {
   EXPECT_EQ(retraces_waited(fade_steps, &display), headless);
 }
 
+// Work of 40 ms (the wall clock's, as a slow PC's) between two retrace waits.
+void slow_work() {
+  wait_retrace_start();
+  const WallClock::time_point until = WallClock::now() + 40ms;
+  while (WallClock::now() < until) {
+  }
+  wait_retrace_start();
+  exit_program(0);
+}
+
 TEST(LiveClock, TheProgramsOwnWorkStillTakesItsTime) {
-  // Work of 40 ms (the wall clock's, as a slow PC's) between two retrace waits costs the
-  // program the retraces it spans.
+  // It costs the program the retraces it spans.
   LateDisplay display(0ms, false);
-  const std::vector<int64_t> retraces = retraces_waited(
-      [] {
-        wait_retrace_start();
-        const WallClock::time_point until = WallClock::now() + 40ms;
-        while (WallClock::now() < until) {
-        }
-        wait_retrace_start();
-        exit_program(0);
-      },
-      &display);
+  const std::vector<int64_t> retraces = retraces_waited(slow_work, &display);
   ASSERT_EQ(retraces.size(), 2u);
   EXPECT_EQ(retraces[0], 1);
   EXPECT_GE(retraces[1], 4);
+}
+
+TEST(LiveClock, ADisplayCanKeepTheProgramsWorkOffItsClock) {
+  // The browser page's way: the same work costs nothing, as headless.
+  LateDisplay display(0ms, false, false);
+  EXPECT_EQ(retraces_waited(slow_work, &display), (std::vector<int64_t>{1, 2}));
+  EXPECT_EQ(retraces_waited(slow_work, nullptr), (std::vector<int64_t>{1, 2}));
 }
 
 TEST(LiveClock, PicturesAreShownNoEarlierThanTheirRetrace) {

@@ -32,6 +32,8 @@ class BrowserDisplay final : public Display {
 
   bool live() const override { return true; }
   bool keeps_limit() const override { return limited_; }
+  // The page's run is the headless run, retrace by retrace, however busy the machine is.
+  bool work_takes_time() const override { return false; }
 
   void begin(WallClock::time_point wall_start) override {
     start_ = wall_start;

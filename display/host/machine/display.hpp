@@ -29,6 +29,12 @@ class Display {
   // ask for it too (the browser page does when given a limit).
   virtual bool keeps_limit() const { return !live(); }
 
+  // Live displays: whether the program's own work between operations takes time on its
+  // clock, as on a PC, where a slow program misses retraces. The browser page says no: there
+  // the program's timeline is the headless one whatever else the machine is doing, and only
+  // the waits follow the wall clock.
+  virtual bool work_takes_time() const { return live(); }
+
   // The run begins: retrace n is due at wall_start + retrace_start_ns(n).
   virtual void begin(WallClock::time_point wall_start) { (void)wall_start; }
 

@@ -71,6 +71,7 @@ Machine::Machine(const RunOptions& options, Outputs& outputs)
       display_(options.display),
       live_(options.display != nullptr && options.display->live()),
       limited_(options.display == nullptr || options.display->keeps_limit()),
+      work_takes_time_(live_ && options.display->work_takes_time()),
       wall_start_(WallClock::now()),
       resumed_wall_(wall_start_),
       start_time_(options.settings.time ? *options.settings.time : local_time_now()) {
@@ -91,7 +92,7 @@ uint64_t Machine::wall_elapsed() const {
 }
 
 void Machine::catch_up() {
-  if (!live_) return;
+  if (!work_takes_time_) return;
   const auto worked = std::chrono::duration_cast<std::chrono::nanoseconds>(WallClock::now() - resumed_wall_);
   advance_to(std::max(now_, resumed_now_ + static_cast<uint64_t>(worked.count())));
 }

@@ -10,6 +10,7 @@ var Module;
   let hidden = false;
   const keys = [];
   const input = [];
+  const spare = [];
   let wakeUp = null;
   let timer = 0;
   let timerMs = 0;
@@ -70,7 +71,10 @@ var Module;
     },
 
     draw(rgba, width, height, retrace) {
-      const pixels = rgba.slice().buffer;
+      // The page hands each buffer back once drawn: two go round, none is made per picture.
+      let pixels = spare.pop();
+      if (pixels === undefined || pixels.byteLength !== rgba.length) pixels = new ArrayBuffer(rgba.length);
+      new Uint8Array(pixels).set(rgba);
       postMessage({ type: 'draw', pixels, width, height, retrace }, [pixels]);
     },
 
@@ -95,6 +99,8 @@ var Module;
     } else if (message.type === 'input') {
       input.push(message.event);
       if (wakeUp !== null) wake();
+    } else if (message.type === 'drawn') {
+      spare.push(message.pixels);
     } else if (message.type === 'hidden') {
       hidden = message.hidden;
     }

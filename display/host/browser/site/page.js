@@ -32,6 +32,7 @@
     retraces: 0,       // the last retrace begun
     shown: 0,          // retraces the program handed over
     skipped: 0,        // retraces the machine left out because it fell behind
+    skippedRetraces: [],
     drawn: 0,          // pictures drawn (a retrace whose picture changed)
     lastDrawn: 0,      // the retrace of the picture on the canvas
     drawnRetraces: [],
@@ -167,13 +168,17 @@
         status.textContent = '';
         break;
       case 'retrace':
-        stats.skipped += message.retrace - stats.retraces - 1;
+        for (let missed = stats.retraces + 1; missed < message.retrace; ++missed) {
+          stats.skipped += 1;
+          if (stats.skippedRetraces.length < keep) stats.skippedRetraces.push(missed);
+        }
         stats.retraces = message.retrace;
         stats.shown += 1;
         if (stats.lateness.length < keep) stats.lateness.push(message.lateness);
         break;
       case 'draw':
         draw(new Uint8ClampedArray(message.pixels), message.width, message.height, message.retrace);
+        worker.postMessage({ type: 'drawn', pixels: message.pixels }, [message.pixels]);
         break;
       case 'end':
         end(message.exitCode, message.screenHtml, message.message);

@@ -89,6 +89,7 @@ class Machine final : public InputSink {
   Display* display_;
   bool live_;
   bool limited_;
+  bool work_takes_time_;
   WallClock::time_point wall_start_;
   // Live: the wall time at which advance_to last returned to the program, and the clock then.
   WallClock::time_point resumed_wall_;
