@@ -28,7 +28,16 @@ uint32_t rgba_word(uint32_t rgb) {
 
 class BrowserDisplay final : public Display {
  public:
-  explicit BrowserDisplay(bool limited) : limited_(limited) {}
+  explicit BrowserDisplay(bool limited) : limited_(limited) {
+    // The browser compiles each WebAssembly function when it is first called: a first look
+    // at both modes now, before the clock starts, keeps that from the first retraces.
+    Adapter adapter;
+    for (uint8_t mode : {text_mode_80x25, graphics_mode_320x200}) {
+      adapter.set_mode(mode);
+      watch_.changed(adapter, 0);
+      scan_out(adapter, 0, picture_);
+    }
+  }
 
   bool live() const override { return true; }
   bool keeps_limit() const override { return limited_; }

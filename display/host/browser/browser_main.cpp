@@ -15,8 +15,6 @@
 
 namespace {
 
-constexpr uint64_t rehearsal_ns = 1'000'000'000;
-
 std::string take_text(char* text) {
   std::string taken = text != nullptr ? text : "";
   free(text);
@@ -54,14 +52,6 @@ int main() {
     const std::string code(entry.code);
     page_take_key(code.c_str(), entry.key.make, entry.key.extended ? 1 : 0);
   }
-
-  // The browser compiles each WebAssembly function when it is first called, which can cost
-  // the live run its first retraces and so its likeness to a headless one. A second of the
-  // same run played headless first, unseen, leaves the code ready.
-  host::RunOptions rehearsal;
-  rehearsal.settings = page.settings;
-  rehearsal.settings.limit_ns = rehearsal_ns;
-  host::run_program(program_main, rehearsal);
 
   std::unique_ptr<host::Display> display = host::browser::make_browser_display(page.limited);
   host::RunOptions options;
