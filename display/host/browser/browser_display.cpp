@@ -1,6 +1,6 @@
 // The machine calls show() at every retrace start and sleeps in wait_until(), which the
-// build turns into a return to the browser's event loop (Asyncify), so the intro keeps its
-// own 70.086 Hz clock on performance.now() and the page stays responsive in between.
+// build turns into a return to the worker's event loop (Asyncify): the intro keeps its own
+// 70.086 Hz clock on performance.now(), and keys from the page come in between.
 #include "host/browser/browser_display.hpp"
 
 #include <chrono>
