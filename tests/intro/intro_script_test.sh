@@ -67,6 +67,7 @@ case "$case_name" in
     check_wrong 'no intro named "doom"' run doom
     check_wrong 'run takes one intro name, not 2' run zendok vusk
     check_wrong 'test takes no arguments' test now
+    check_wrong 'web takes no arguments' web 8080
     run_intro
     [ "$code" -eq 2 ] && grep -q '^usage:' "$work/err" || fail "no command: exit code $code, no usage on standard error"
     ;;
