@@ -14,6 +14,7 @@ var Module;
   let wakeUp = null;
   let timer = 0;
   let timerMs = 0;
+  let waits = 0;  // the number of the wait in progress
 
   function wake() {
     clearTimeout(timer);
@@ -24,9 +25,10 @@ var Module;
 
   // A timer started from a timer's callback is held to 4 ms by the browser, so each sleep
   // starts from a message task of its own instead.
+  // A message for a wait that input has ended already starts nothing.
   const channel = new MessageChannel();
-  channel.port1.onmessage = () => {
-    if (wakeUp !== null) timer = setTimeout(wake, timerMs);
+  channel.port1.onmessage = (event) => {
+    if (wakeUp !== null && event.data === waits) timer = setTimeout(wake, timerMs);
   };
 
   const page = {
@@ -51,6 +53,7 @@ var Module;
 
     wait(ms, resume) {
       wakeUp = resume;
+      waits += 1;
       if (input.length > 0) {
         wake();
       } else if (hidden) {
@@ -58,7 +61,7 @@ var Module;
         timer = setTimeout(wake, ms);
       } else {
         timerMs = ms;
-        channel.port2.postMessage(null);
+        channel.port2.postMessage(waits);
       }
     },
 
