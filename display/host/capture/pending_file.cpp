@@ -6,10 +6,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "host/settings/quoted.hpp"
+
 namespace host {
 
 std::string capture_error(const std::string& path, const std::string& reason) {
-  return "ZENDOK_CAPTURE: cannot write \"" + path + "\": " + reason;
+  return "ZENDOK_CAPTURE: cannot write " + quoted(path) + ": " + printable(reason);
 }
 
 PendingFile::~PendingFile() { discard(); }

@@ -8,6 +8,7 @@
 #include <cinttypes>
 
 #include "host/capture/outputs.hpp"
+#include "host/settings/quoted.hpp"
 
 namespace host {
 
@@ -46,7 +47,7 @@ class TraceFile final : public TraceLog {
     temporary_ = path + ".partial";
     file_ = fopen(temporary_.c_str(), "w");
     if (file_ == nullptr) {
-      error = "ZENDOK_TRACE: cannot write \"" + path + "\": " + strerror(errno);
+      error = "ZENDOK_TRACE: cannot write " + quoted(path) + ": " + strerror(errno);
       return false;
     }
     return true;
@@ -59,7 +60,7 @@ class TraceFile final : public TraceLog {
     written = fclose(file_) == 0 && written;
     file_ = nullptr;
     if (!written || rename(temporary_.c_str(), path_.c_str()) != 0) {
-      error = "ZENDOK_TRACE: cannot write \"" + path_ + "\": " + strerror(errno);
+      error = "ZENDOK_TRACE: cannot write " + quoted(path_) + ": " + strerror(errno);
       unlink(temporary_.c_str());
       return false;
     }

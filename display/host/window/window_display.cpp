@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "host/machine/display.hpp"
+#include "host/settings/quoted.hpp"
 #include "host/window/key_router.hpp"
 #include "host/window/picture_scaler.hpp"
 #include "host/window/window_layout.hpp"
@@ -86,7 +87,7 @@ bool WindowDisplay::open(std::string& error) {
   }
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    error = std::string("ZENDOK_DISPLAY=window: cannot open a window: ") + SDL_GetError();
+    error = std::string("ZENDOK_DISPLAY=window: cannot open a window: ") + printable(SDL_GetError());
     return false;
   }
   initialised_ = true;
@@ -101,7 +102,7 @@ bool WindowDisplay::open(std::string& error) {
   window_ = SDL_CreateWindow(program_invocation_short_name, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                              size.width, size.height, SDL_WINDOW_RESIZABLE);
   if (window_ == nullptr || SDL_GetWindowSurface(window_) == nullptr) {
-    error = std::string("ZENDOK_DISPLAY=window: cannot open a window: ") + SDL_GetError();
+    error = std::string("ZENDOK_DISPLAY=window: cannot open a window: ") + printable(SDL_GetError());
     close_window();
     return false;
   }
