@@ -68,6 +68,7 @@ TEST_F(Environment, BadSettingsGiveOneLineAndExitTwoBeforeAnythingIsWritten) {
       {"ZENDOK_CAPTURE=" + path("missing/run.gif"), "ZENDOK_CAPTURE"},
       {"ZENDOK_CAPTURE=" + path("run.jpeg"), "ZENDOK_CAPTURE"},
       {"ZENDOK_TRACE=" + path("missing/run.trace"), "ZENDOK_TRACE"},
+      {"ZENDOK_TRACE=" + scratch_.string(), "ZENDOK_TRACE"},  // a folder, found out before the run
       // Bytes that break lines in some viewers, and a hundred kilobytes of them (near the most one variable can hold).
       {"ZENDOK_KEYS=1s:\xe2\x80\xa8" + std::string(100'000, '\x85'), "ZENDOK_KEYS"},
       {"ZENDOK_CAPTURE=" + path("missing/") + std::string(100'000, '\n') + ".gif", "ZENDOK_CAPTURE"},
