@@ -78,5 +78,6 @@ int main(int argc, char** argv) {
   if (live) host::terminal::print_last_screen(host::last_adapter());
   if (!result.dos_output.empty()) fputs(result.dos_output.c_str(), stdout);
   if (!result.message.empty()) print_error(result.message);
+  for (const std::string& line : result.output_errors) print_error(line);
   return result.exit_code;
 }

@@ -52,15 +52,13 @@ std::string format_seconds(uint64_t ns) {
 
 namespace {
 
-bool commit_outputs(Outputs& outputs, std::string& error) {
-  bool ok = true;
-  if (outputs.recorder && !outputs.recorder->commit(error)) ok = false;
-  std::string trace_error;
-  if (outputs.trace && !outputs.trace->commit(trace_error)) {
-    if (ok) error = trace_error;
-    ok = false;
-  }
-  return ok;
+// The lines of the outputs that could not be written.
+std::vector<std::string> commit_outputs(Outputs& outputs) {
+  std::vector<std::string> errors;
+  std::string error;
+  if (outputs.recorder && !outputs.recorder->commit(error)) errors.push_back(error);
+  if (outputs.trace && !outputs.trace->commit(error)) errors.push_back(error);
+  return errors;
 }
 
 }  // namespace
@@ -215,11 +213,9 @@ RunResult run_program(const std::function<void()>& main_routine, const RunOption
   result.time_ns = m.now();
   result.dos_output = m.dos_output;
 
-  std::string error;
-  if (!commit_outputs(outputs, error)) {
-    result.message = error;
-    if (result.exit_code == 0) result.exit_code = 2;
-  }
+  // A lost output is told whatever else ended the run.
+  result.output_errors = commit_outputs(outputs);
+  if (!result.output_errors.empty()) result.exit_code = 2;
   if (options.display != nullptr) options.display->finish(m.adapter, result.exit_code);
 
   static Adapter kept;
