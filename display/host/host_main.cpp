@@ -8,6 +8,7 @@
 #include "host/capture/outputs.hpp"
 #include "host/machine/machine.hpp"
 #include "host/program_name.hpp"
+#include "host/process/fatal_signals.hpp"
 #include "host/settings/quoted.hpp"
 #include "host/settings/settings.hpp"
 #include "host/terminal/last_screen.hpp"
@@ -44,6 +45,8 @@ void print_error(const std::string& line) { fprintf(stderr, "%s\n", host::printa
 }  // namespace
 
 int main(int argc, char** argv) {
+  // From the start: a signal at any point removes the temporaries and gives the terminal back.
+  host::process::catch_fatal_signals();
   std::vector<std::string_view> arguments;
   for (int i = 1; i < argc; ++i) arguments.emplace_back(argv[i]);
   const host::ArgumentAnswer answer = host::answer_arguments(host::program_name, host::program_version, arguments);

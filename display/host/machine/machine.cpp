@@ -87,7 +87,7 @@ void Machine::catch_up() {
 void Machine::advance_to(uint64_t t) {
   const std::vector<ScriptedKey>& script = options_.settings.keys;
   for (;;) {
-    if (close_requested_) end(255);
+    if (close_requested_) end(255, lost_message_);
     uint64_t next = std::min(t, retrace_start_ns(retraces_ + 1));
     if (next_scripted_ < script.size()) next = std::min(next, std::max(now_, script[next_scripted_].time_ns));
     if (std::optional<uint64_t> byte_time = keyboard.next_byte_time()) next = std::min(next, std::max(now_, *byte_time));
@@ -142,7 +142,7 @@ void Machine::retrace_begins() {
     }
   }
   display_->poll(*this);
-  if (close_requested_) end(255);
+  if (close_requested_) end(255, lost_message_);
 }
 
 bool Machine::repeats_last(OperationKind kind, int64_t first_argument) const {
@@ -175,6 +175,11 @@ void Machine::end(int exit_code, std::string end_message) {
 void Machine::key(KeyEvent event) {
   uint64_t at = live_ ? std::max(now_, wall_elapsed()) : now_;
   keyboard.key(event, at);
+}
+
+void Machine::lost(const std::string& why) {
+  if (!close_requested_) lost_message_ = why;
+  close_requested_ = true;
 }
 
 void Machine::release_all() {
