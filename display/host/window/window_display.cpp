@@ -7,6 +7,7 @@
 // X server renders in software.
 
 #include <SDL.h>
+#include <SDL_syswm.h>
 #include <errno.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -22,6 +23,7 @@
 #include "host/window/key_router.hpp"
 #include "host/window/picture_scaler.hpp"
 #include "host/window/window_layout.hpp"
+#include "host/window/x_errors.hpp"
 
 namespace host {
 
@@ -60,6 +62,7 @@ class WindowDisplay final : public Display {
   void draw();
   void handle(const SDL_Event& event, InputSink& sink);
   void toggle_fullscreen();
+  void tell_trouble(InputSink& sink);
   void close_window();
 
   SDL_Window* window_ = nullptr;
@@ -86,6 +89,10 @@ bool WindowDisplay::open(std::string& error) {
     SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers);
   }
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+  // SIGINT and SIGTERM end the process as every other fatal signal does (after the
+  // temporaries are removed), not as a closed window.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  window::watch_x_errors();
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     error = std::string("ZENDOK_DISPLAY=window: cannot open a window: ") + printable(SDL_GetError());
     return false;
@@ -106,6 +113,10 @@ bool WindowDisplay::open(std::string& error) {
     close_window();
     return false;
   }
+  SDL_SysWMinfo system{};
+  SDL_VERSION(&system.version);
+  if (SDL_GetWindowWMInfo(window_, &system) == SDL_TRUE && system.subsystem == SDL_SYSWM_X11)
+    window::watch_x_connection(system.info.x11.display);
   SDL_SetWindowMinimumSize(window_, 320, 240);
   // Keys only: no text input, no input method popping up.
   SDL_StopTextInput();
@@ -114,9 +125,14 @@ bool WindowDisplay::open(std::string& error) {
 }
 
 void WindowDisplay::close_window() {
-  if (window_ != nullptr) SDL_DestroyWindow(window_);
+  window::stop_watching_x();
+  // A window destroyed by someone else, or a server gone, is left as it is: SDL would wait
+  // for the window's unmapping forever, or end the process over the broken connection.
+  if (!window::x_trouble()) {
+    if (window_ != nullptr) SDL_DestroyWindow(window_);
+    if (initialised_) SDL_Quit();
+  }
   window_ = nullptr;
-  if (initialised_) SDL_Quit();
   initialised_ = false;
 }
 
@@ -163,11 +179,23 @@ void WindowDisplay::wait_until(WallClock::time_point deadline, InputSink& sink) 
     handle(event, sink);
     poll(sink);
   }
+  tell_trouble(sink);
 }
 
 void WindowDisplay::poll(InputSink& sink) {
   SDL_Event event;
   while (SDL_PollEvent(&event) != 0) handle(event, sink);
+  tell_trouble(sink);
+}
+
+// The window destroyed under the program, or the X server gone: the run ends as when the
+// window is closed, with a line to say so.
+void WindowDisplay::tell_trouble(InputSink& sink) {
+  if (closed_) return;
+  if (std::optional<std::string> trouble = window::x_trouble()) {
+    sink.lost(*trouble);
+    closed_ = true;
+  }
 }
 
 void WindowDisplay::handle(const SDL_Event& event, InputSink& sink) {
