@@ -9,6 +9,7 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 #include <errno.h>
+#include <poll.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -73,6 +74,7 @@ class WindowDisplay final : public Display {
   std::vector<uint32_t> converted_;  // for a window whose pixels are not 0x00RRGGBB words
   bool redraw_ = true;              // the window needs drawing even if the picture is the same
   bool closed_ = false;
+  int x_descriptor_ = -1;           // the X connection, when the window is on X
 };
 
 bool WindowDisplay::open(std::string& error) {
@@ -116,7 +118,7 @@ bool WindowDisplay::open(std::string& error) {
   SDL_SysWMinfo system{};
   SDL_VERSION(&system.version);
   if (SDL_GetWindowWMInfo(window_, &system) == SDL_TRUE && system.subsystem == SDL_SYSWM_X11)
-    window::watch_x_connection(system.info.x11.display);
+    x_descriptor_ = window::watch_x_connection(system.info.x11.display);
   SDL_SetWindowMinimumSize(window_, 320, 240);
   // Keys only: no text input, no input method popping up.
   SDL_StopTextInput();
@@ -174,6 +176,16 @@ void WindowDisplay::wait_until(WallClock::time_point deadline, InputSink& sink) 
     std::this_thread::sleep_until(deadline);
     return;
   }
+  if (x_descriptor_ >= 0) {
+    // On X the wait is on the connection itself. SDL's own wait would wake itself through a
+    // second connection, by an event sent to the window, which may be gone by then.
+    poll(sink);
+    if (closed_) return;
+    struct pollfd connection = {x_descriptor_, POLLIN, 0};
+    ::poll(&connection, 1, static_cast<int>(left.count()));
+    poll(sink);
+    return;
+  }
   SDL_Event event;
   if (SDL_WaitEventTimeout(&event, static_cast<int>(left.count())) != 0) {
     handle(event, sink);
@@ -184,7 +196,9 @@ void WindowDisplay::wait_until(WallClock::time_point deadline, InputSink& sink) 
 
 void WindowDisplay::poll(InputSink& sink) {
   SDL_Event event;
-  while (SDL_PollEvent(&event) != 0) handle(event, sink);
+  // Nothing more goes to SDL once the connection is broken: it would go on reading events
+  // through it.
+  while (!window::x_trouble() && SDL_PollEvent(&event) != 0) handle(event, sink);
   tell_trouble(sink);
 }
 

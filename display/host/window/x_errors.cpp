@@ -31,6 +31,13 @@ int on_connection_broken(Display* display) {
     exit(255);
   }
   if (!trouble) trouble = line;
+  // Events read before the break are still queued, and SDL would go on to handle them
+  // through the broken connection (asking for an atom's name and taking the null it gets
+  // for one). Dropping them needs no request: they are in the queue already.
+  while (XEventsQueued(display, QueuedAlready) > 0) {
+    XEvent dropped;
+    XNextEvent(display, &dropped);
+  }
   return 0;
 }
 
@@ -46,9 +53,17 @@ void watch_x_errors() {
   XSetIOErrorHandler(on_connection_broken);
 }
 
-void watch_x_connection(void* display) {
+int watch_x_connection(void* display) {
   watched = static_cast<Display*>(display);
   XSetIOErrorExitHandler(watched, on_connection_exit, nullptr);
+  // SDL watches the root window's properties for a colour profile, asking each changed
+  // property's name and using the answer unchecked: a server gone between the change and
+  // the question (a session ending, its window manager first) is then a crash. The intro
+  // has no use for a colour profile.
+  XWindowAttributes root{};
+  if (XGetWindowAttributes(watched, DefaultRootWindow(watched), &root) != 0)
+    XSelectInput(watched, DefaultRootWindow(watched), root.your_event_mask & ~PropertyChangeMask);
+  return ConnectionNumber(watched);
 }
 
 void stop_watching_x() { watching = false; }

@@ -12,8 +12,8 @@ namespace host::window {
 // Before SDL opens its connection, so that SDL's own handler hands errors on to these.
 void watch_x_errors();
 // Once the connection is open (an Xlib Display*): a broken connection comes back here
-// instead of ending the process.
-void watch_x_connection(void* display);
+// instead of ending the process. Returns the connection's descriptor, to wait on.
+int watch_x_connection(void* display);
 // From now on (the window is being closed) an error tells nothing: requests still on their
 // way may name the window just destroyed.
 void stop_watching_x();
