@@ -10,7 +10,7 @@
 set -uo pipefail
 
 case_name="$1"
-zendok="$2"
+zendok="$(realpath "$2")"  # the run starts in its own folder
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 source "$here/../support/run_outputs.sh"
 
