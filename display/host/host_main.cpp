@@ -1,4 +1,5 @@
 // main() of every host program: the settings, the outputs, the display, then the program.
+#include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -7,6 +8,8 @@
 #include "host/capture/outputs.hpp"
 #include "host/machine/machine.hpp"
 #include "host/program_name.hpp"
+#include "host/process/fatal_signals.hpp"
+#include "host/settings/quoted.hpp"
 #include "host/settings/settings.hpp"
 #include "host/terminal/last_screen.hpp"
 #include "host/usage.hpp"
@@ -36,31 +39,36 @@ std::unique_ptr<host::Display> choose_display(host::DisplayChoice choice, std::s
   return nullptr;
 }
 
+// Every line for standard error goes out as one line of printable text, whatever it quotes.
+void print_error(const std::string& line) { fprintf(stderr, "%s\n", host::printable(line, SIZE_MAX).c_str()); }
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  // From the start: a signal at any point removes the temporaries and gives the terminal back.
+  host::process::catch_fatal_signals();
   std::vector<std::string_view> arguments;
   for (int i = 1; i < argc; ++i) arguments.emplace_back(argv[i]);
   const host::ArgumentAnswer answer = host::answer_arguments(host::program_name, host::program_version, arguments);
   if (!answer.run) {
     fputs(answer.out.c_str(), stdout);
-    if (!answer.error.empty()) fprintf(stderr, "%s\n", answer.error.c_str());
+    if (!answer.error.empty()) print_error(answer.error);
     return answer.exit_code;
   }
   host::RunOptions options;
   std::string error;
   if (!host::read_settings([](const char* name) { return getenv(name); }, options.settings, error)) {
-    fprintf(stderr, "%s\n", error.c_str());
+    print_error(error);
     return 2;
   }
   host::Outputs outputs;
   if (!host::open_outputs(options.settings, outputs, error)) {
-    fprintf(stderr, "%s\n", error.c_str());
+    print_error(error);
     return 2;
   }
   std::unique_ptr<host::Display> display = choose_display(options.settings.display, error);
   if (!display) {
-    fprintf(stderr, "%s\n", error.c_str());
+    print_error(error);
     return 2;
   }
   options.display = display.get();
@@ -72,6 +80,7 @@ int main(int argc, char** argv) {
   // was started from, as DOS leaves it for the prompt.
   if (live) host::terminal::print_last_screen(host::last_adapter());
   if (!result.dos_output.empty()) fputs(result.dos_output.c_str(), stdout);
-  if (!result.message.empty()) fprintf(stderr, "%s\n", result.message.c_str());
+  if (!result.message.empty()) print_error(result.message);
+  for (const std::string& line : result.output_errors) print_error(line);
   return result.exit_code;
 }

@@ -68,6 +68,10 @@ TEST_F(Environment, BadSettingsGiveOneLineAndExitTwoBeforeAnythingIsWritten) {
       {"ZENDOK_CAPTURE=" + path("missing/run.gif"), "ZENDOK_CAPTURE"},
       {"ZENDOK_CAPTURE=" + path("run.jpeg"), "ZENDOK_CAPTURE"},
       {"ZENDOK_TRACE=" + path("missing/run.trace"), "ZENDOK_TRACE"},
+      {"ZENDOK_TRACE=" + scratch_.string(), "ZENDOK_TRACE"},  // a folder, found out before the run
+      // Bytes that break lines in some viewers, and a hundred kilobytes of them (near the most one variable can hold).
+      {"ZENDOK_KEYS=1s:\xe2\x80\xa8" + std::string(100'000, '\x85'), "ZENDOK_KEYS"},
+      {"ZENDOK_CAPTURE=" + path("missing/") + std::string(100'000, '\n') + ".gif", "ZENDOK_CAPTURE"},
   };
   for (const Case& c : cases) {
     std::vector<std::string> variables = {c.setting};
@@ -78,6 +82,10 @@ TEST_F(Environment, BadSettingsGiveOneLineAndExitTwoBeforeAnythingIsWritten) {
     EXPECT_EQ(outcome.exit_code, 2) << c.setting;
     EXPECT_EQ(outcome.errors.rfind(c.named, 0), 0u) << c.setting << ": " << outcome.errors;
     EXPECT_EQ(std::count(outcome.errors.begin(), outcome.errors.end(), '\n'), 1) << outcome.errors;
+    EXPECT_TRUE(std::all_of(outcome.errors.begin(), outcome.errors.end() - 1,
+                            [](char b) { return b >= 0x20 && b < 0x7F; }))
+        << outcome.errors;
+    EXPECT_LT(outcome.errors.size(), 1000u) << outcome.errors;
     EXPECT_TRUE(outcome.output.empty()) << c.setting;
     EXPECT_TRUE(fs::is_empty(scratch_ / "out")) << c.setting << ": nothing may be left behind";
   }

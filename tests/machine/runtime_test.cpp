@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <regex>
 #include <string>
 #include <vector>
@@ -166,6 +167,40 @@ TEST(Runtime, TheLimitEndsAnEndlessRunWith124) {
   EXPECT_EQ(result.exit_code, 124);
   EXPECT_EQ(result.time_ns, 2ull * 1'000'000'000);
   EXPECT_NE(result.message.find("ZENDOK_LIMIT"), std::string::npos);
+}
+
+// An output that cannot be written: its run ends with exit code 2 whatever ended it, and
+// the run's own line is kept beside the output's.
+TEST(Runtime, ALostOutputIsExitCodeTwoWhateverEndedTheRun) {
+  class LostRecorder final : public host::Recorder {
+    void record(const host::Adapter&, uint64_t) override {}
+    bool commit(std::string& error) override {
+      error = "ZENDOK_CAPTURE: cannot write \"run.gif\": No space left on device";
+      return false;
+    }
+  };
+  struct Case {
+    const char* ending;
+    std::function<void()> body;
+    const char* message;  // the run's own line, if it has one
+  };
+  const Case cases[] = {
+      {"the credits", [] { exit_program(0); }, ""},
+      {"Ctrl-Break", [] { exit_program(255); }, ""},
+      {"the limit", [] { for (;;) wait_retrace_start(); }, "ZENDOK_LIMIT"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.ending);
+    host::RunOptions options;
+    options.settings.limit_ns = 1'000'000'000;
+    host::Outputs outputs;
+    outputs.recorder = std::make_unique<LostRecorder>();
+    host::RunResult result = host::run_program(c.body, options, outputs);
+    EXPECT_EQ(result.exit_code, 2);
+    EXPECT_EQ(result.message.rfind(c.message, 0), 0u) << result.message;
+    ASSERT_EQ(result.output_errors.size(), 1u);
+    EXPECT_EQ(result.output_errors[0].rfind("ZENDOK_CAPTURE", 0), 0u);
+  }
 }
 
 TEST(Runtime, PortPollingIdlesUntilSomethingChanges) {

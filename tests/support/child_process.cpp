@@ -10,6 +10,7 @@
 #include <string.h>
 #include <sys/mman.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -131,6 +132,12 @@ Child::Child(const Command& command) {
     // Dies with the test, whatever way the test ends.
     prctl(PR_SET_PDEATHSIG, SIGKILL);
     if (getppid() != parent) _exit(127);
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+    for (int number = 1; number < NSIG; ++number) ::signal(number, SIG_DFL);
+    struct rlimit no_core {};
+    setrlimit(RLIMIT_CORE, &no_core);
     if (slave >= 0) {
       // This terminal as its controlling terminal, on 0, 1 and 2, in a process group of its own.
       if (login_tty(slave) != 0) fail_in_child("login_tty");
@@ -220,6 +227,11 @@ std::optional<int> Child::wait_for(Milliseconds timeout) {
     struct pollfd ended = {pidfd_, POLLIN, 0};
     poll(&ended, 1, left);
   }
+}
+
+bool Child::signal(int number) {
+  if (pid_ <= 0 || wait_for(0ms)) return false;
+  return kill(pid_, number) == 0;
 }
 
 void Child::stop() {

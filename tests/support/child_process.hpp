@@ -2,7 +2,8 @@
 // Child processes for the tests: a program, or a function, started with its own arguments,
 // environment, folder, input and outputs. A child never outlives its test (stopped when
 // its handle goes, killed by the kernel if the test itself dies), and every wait on it has
-// a time-out.
+// a time-out. It starts with every signal at its default action and unblocked, however the
+// test was started (nohup, a background job), and leaves no core file when one ends it.
 
 #include <stdint.h>
 #include <sys/types.h>
@@ -61,6 +62,8 @@ class Child {
   // The exit code once the child has ended, waiting at most `timeout`; nothing while it runs.
   std::optional<int> wait_for(Milliseconds timeout);
   bool running() { return started() && !wait_for(0ms).has_value(); }
+  // Sends it a signal; false once it has ended.
+  bool signal(int number);
   // SIGTERM to the child and everything it started, SIGKILL if they linger; reaped either way.
   void stop();
 

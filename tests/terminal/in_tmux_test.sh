@@ -2,17 +2,30 @@
 # The programs on the terminal display inside a real terminal: a tmux server of our own,
 # 80 x 25, on a socket no one else uses. Each case starts the program in a pane through a
 # small script that notes the terminal modes before and after and the exit code, then
-# looks at the pane with capture-pane and at tmux's alternate-screen and cursor flags.
+# looks at the pane with capture-pane and at tmux's alternate-screen and cursor flags, and
+# at what the run left in its folder (its capture and trace whole, or nothing new).
 #
 #   in_tmux_test.sh CASE LUMORA ZENDOK
+#
+# CASE is credits, key, ctrl-c, zendok-ctrl-c, zendok-sigint (SIGINT is the terminal's
+# Ctrl-Break), resize, hangup-ignored (the pane closed while SIGHUP is ignored), or sigNAME
+# for a signal that ends the process (sigterm, sigsegv, sigrtmin, ...).
 set -uo pipefail
 
 case_name="$1"
 lumora="$2"
 zendok="$3"
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+source "$here/../support/run_outputs.sh"
 
 socket="zendok-terminal-$case_name-$$-$RANDOM"
 work="$(mktemp -d)"
+out="$work/out"
+mkdir "$out"
+echo "kept" > "$out/earlier.txt"
+before="$work/before"
+listing "$out" > "$before"
+outputs=("ZENDOK_CAPTURE=$out/run.gif" "ZENDOK_TRACE=$out/run.trace")
 tmx() { timeout 10 tmux -L "$socket" -f /dev/null "$@"; }
 cleanup() {
   tmux -L "$socket" kill-server >/dev/null 2>&1
@@ -27,15 +40,18 @@ fail() {
   failures=$((failures + 1))
 }
 
-# Starts PROGRAM in the pane with the given environment (NAME=VALUE words).
+# Starts PROGRAM in the pane with the given environment (NAME=VALUE words), every signal
+# at its default action (or as signal_options say).
+signal_options=(--default-signal)
 start() {
   local program="$1"
   shift
   {
     echo 'ulimit -c 0'
+    [ "${signal_options[*]}" = "--default-signal" ] || echo "trap '' HUP"
     echo "stty -a > '$work/stty.before'"
     printf 'env'
-    printf " %q" "$@" ZENDOK_DISPLAY=terminal "$program"
+    printf " %q" "${signal_options[@]}" "$@" ZENDOK_DISPLAY=terminal "$program"
     echo
     echo "echo \$? > '$work/code'"
     echo "stty -a > '$work/stty.after'"
@@ -43,7 +59,7 @@ start() {
     echo "tmux wait-for -S ended"
     echo "exec sleep 120"
   } > "$work/run.sh"
-  tmux -L "$socket" -f /dev/null new-session -d -x 80 -y 25 "sh '$work/run.sh'" || {
+  tmux -L "$socket" -f /dev/null new-session -d -s main -x 80 -y 25 "sh '$work/run.sh'" || {
     echo "FAIL: tmux cannot start" >&2
     exit 1
   }
@@ -99,6 +115,55 @@ expect_taken_over() {
     fail "while running, alternate screen and cursor flags are \"$(flags)\", not \"$expected\""
 }
 
+# True once the capture and the trace are being written.
+half_written() { compgen -G "$out/run.gif.partial-*" >/dev/null && compgen -G "$out/run.trace.partial-*" >/dev/null; }
+
+# A row of capture-pane -e as its cells, "character foreground background" apart by "|",
+# with the colours the SGR codes (carried over from the rows before) give each cell. A blank
+# has no foreground to see, so none is shown for it; blanks at the end of a row are left off.
+cells() {
+  LC_ALL=C awk '
+    function sgr(text,   parts, count, k, v, colour) {
+      count = split(text, parts, ";")
+      if (count == 0) { fg = "d"; bg = "d"; return }
+      for (k = 1; k <= count; ++k) {
+        v = parts[k] + 0
+        if (v == 38 || v == 48) {
+          if (parts[k + 1] == 2) { colour = parts[k + 2] "," parts[k + 3] "," parts[k + 4]; k += 4 }
+          else { colour = "i" parts[k + 2]; k += 2 }
+          if (v == 38) fg = colour; else bg = colour
+        } else if (v == 0) { fg = "d"; bg = "d" }
+        else if (v == 39) fg = "d"
+        else if (v == 49) bg = "d"
+        else if ((v >= 30 && v <= 37) || (v >= 90 && v <= 97)) fg = "b" v
+        else if ((v >= 40 && v <= 47) || (v >= 100 && v <= 107)) bg = "b" v
+      }
+    }
+    BEGIN { fg = "d"; bg = "d"; for (i = 128; i < 192; ++i) continuation = continuation sprintf("%c", i) }
+    {
+      n = 0; i = 1; L = length($0)
+      while (i <= L) {
+        c = substr($0, i, 1)
+        if (c == "\033" && substr($0, i + 1, 1) == "[") {
+          j = i + 2
+          while (j <= L && substr($0, j, 1) ~ /[0-9;:]/) ++j
+          if (substr($0, j, 1) == "m") sgr(substr($0, i + 2, j - i - 2))
+          i = j + 1
+          continue
+        }
+        ch = c; ++i
+        while (i <= L && index(continuation, substr($0, i, 1)) > 0) { ch = ch substr($0, i, 1); ++i }
+        ++n
+        blank[n] = ch == " "
+        cell[n] = (blank[n] ? " -" : ch " " fg) " " bg
+      }
+      while (n > 0 && blank[n]) --n
+      row = ""
+      for (k = 1; k <= n; ++k) row = row (k > 1 ? "|" : "") cell[k]
+      print row
+    }'
+}
+
 # Ended: modes, screen and cursor as they were, and the exit code.
 expect_restored() {
   local code="$1" f
@@ -121,7 +186,7 @@ case "$case_name" in
   credits)
     # lumora ended by a scripted key: its credits stay on the normal screen as text, in
     # 24-bit colour, exactly as the text page showed them, and the prompt follows.
-    start "$lumora" COLORTERM=truecolor ZENDOK_KEYS=1s:space "ZENDOK_CAPTURE=$work/last.png"
+    start "$lumora" COLORTERM=truecolor ZENDOK_KEYS=1s:space "ZENDOK_CAPTURE=$out/last.png" "ZENDOK_TRACE=$out/run.trace"
     wait_for_text "$lumora_credit_1" 20
     expect_taken_over 1  # the credits show the cursor after the second line
     tmx capture-pane -e -p > "$work/shown"
@@ -134,38 +199,40 @@ case "$case_name" in
     sed -n 2p "$work/printed" | grep -qxF "$expected_2" || fail "second credit line not in its colours"
     tmx capture-pane -p | head -n 2 | diff <(printf '%s\n' "$lumora_credit_1" "$lumora_credit_2") - >&2 ||
       fail "the credits are not there as plain text"
-    # Every row the program printed is the row the text page showed, colours included.
+    # Every row the program printed is the row the text page showed, each cell in its colours.
+    # (Cell by cell: how the codes fall, and the unseen foreground of a blank, may differ with
+    # the pictures a busy terminal skipped.)
     rows="$(grep -n -m1 PROMPT "$work/printed" | cut -d: -f1)"
     if [ -z "$rows" ] || [ "$rows" -lt 3 ]; then
       fail "no last screen before the prompt"
     else
-      diff <(head -n $((rows - 1)) "$work/shown" | sed 's/\x1b\[[0-9;]*m *$//; s/ *$//') \
-        <(head -n $((rows - 1)) "$work/printed" | sed 's/\x1b\[[0-9;]*m *$//; s/ *$//') >&2 ||
+      diff <(head -n $((rows - 1)) "$work/shown" | cells) <(head -n $((rows - 1)) "$work/printed" | cells) >&2 ||
         fail "the printed last screen differs from the text page shown"
     fi
-    [ "$(head -c 8 "$work/last.png" | od -An -tx1 | tr -d ' \n')" = 89504e470d0a1a0a ] ||
-      fail "ZENDOK_CAPTURE wrote no PNG"
+    expect_left "$out" "$before" last.png run.trace
     ;;
   key)
     # zendok ended by a real key typed into the terminal: tmux reports no releases, so the
     # release the fire waits for is made up shortly after the press.
-    start "$zendok" COLORTERM=truecolor
+    start "$zendok" COLORTERM=truecolor "${outputs[@]}"
     expect_taken_over
     wait_for_text "$half_block" 10
     tmx send-keys space
     wait_end 10
     expect_restored 0
     tmx capture-pane -p | grep -qF 'zendok intro by vortalis of zendok' || fail "no credits after the fire"
+    expect_left "$out" "$before" run.gif run.trace
     ;;
   ctrl-c)
     # Ctrl-C is the terminal's Ctrl-Break: "^C" at the next console output, exit code 255.
-    start "$lumora" COLORTERM=truecolor
+    start "$lumora" COLORTERM=truecolor "${outputs[@]}"
     expect_taken_over
     wait_for_text '/______/' 10  # the picture is up
     tmx send-keys C-c
     wait_end 15
     expect_restored 255
     tmx capture-pane -p | grep -qxF '^C' || fail "no ^C line"
+    expect_left "$out" "$before" run.gif run.trace
     ;;
   zendok-ctrl-c | zendok-sigint)
     # Ctrl-C, typed or as SIGINT, in the fire: Ctrl is held a while before the Break, so the
@@ -195,18 +262,36 @@ case "$case_name" in
     [ -n "$break_at" ] && [ -n "$ctrl_at" ] && [ $((break_at - ctrl_at)) -lt 1000000 ] ||
       fail "break at ${break_at:-none} µs, Ctrl seen at ${ctrl_at:-none} µs"
     ;;
-  sigterm | sighup | sigquit | sigsegv)
-    # Ended from outside (or by a crash): the terminal is still given back.
-    signal="${case_name#sig}"
-    signal="${signal^^}"
-    start "$zendok" COLORTERM=truecolor
+  hangup-ignored)
+    # The pane closed while SIGHUP is ignored (nohup): the terminal's end of input ends the
+    # run as closing a window does, and its outputs are whole. A second session keeps the
+    # server, and so the wait for the end, alive.
+    signal_options=(--default-signal --ignore-signal=HUP)
+    start "$zendok" COLORTERM=truecolor "${outputs[@]}"
     expect_taken_over
     wait_for_text "$half_block" 10
+    eventually 10 half_written || fail "the outputs never started"
+    tmx new-session -d -s keeper "sleep 120"
+    tmx kill-session -t main
+    wait_end 15
+    [ "$(cat "$work/code" 2>/dev/null)" = 255 ] || fail "exit code $(cat "$work/code" 2>/dev/null), not 255"
+    expect_left "$out" "$before" run.gif run.trace
+    ;;
+  sig*)
+    # Ended from outside (or as by a crash): the terminal is still given back, the
+    # temporaries are gone, and the status is the signal's.
+    signal="${case_name#sig}"
+    signal="${signal^^}"
+    start "$zendok" COLORTERM=truecolor "${outputs[@]}"
+    expect_taken_over
+    wait_for_text "$half_block" 10
+    eventually 10 half_written || fail "the outputs never started"
     pid="$(program_pid)"
     [ -n "$pid" ] || { fail "no program running"; exit 1; }
     kill -s "$signal" "$pid"
     wait_end 10
     expect_restored $((128 + $(kill -l "$signal")))
+    expect_left "$out" "$before"
     ;;
   resize)
     # SIGWINCH: the picture is drawn again to fit; too small a terminal gets a message.

@@ -180,6 +180,59 @@ TEST(KeyDecoder, LoneEscapeIsEscapeOnlyOnceNothingFollowsInTime) {
   EXPECT_EQ(keystrokes(out)[0], (Keystroke{Key{0x1A}, alt, tap}));
 }
 
+// Numbers past any key's are not wrapped into one: the whole sequence is dropped, and the
+// bytes after it decode as usual.
+TEST(KeyDecoder, OutOfRangeParametersDropTheSequence) {
+  check({
+            {"\x1b[4294967395;5u", {}},          // 2^32 + 99: Ctrl+C if wrapped
+            {"\x1b[99;4294967301u", {}},         // modifiers 2^32 + 5: Ctrl if wrapped
+            {"\x1b[27;4294967301;99~", {}},
+            {"\x1b[1;4294967298A", {}},
+            {"\x1b[1114112u", {}},              // one past the last code point
+            {"\x1bO4294967297P", {}},           // SS3 modifiers 2^32 + 1
+            {"\x1b[99999999999999999999;5ua", {{Key{0x1E}, 0, tap}}},
+            {"\x1b[1;5C", {{keys::right, ctrl, tap}}},  // in range: still a key
+        },
+        false);
+}
+
+// The longest sequence kept decodes; one byte more and it is dropped, whatever follows.
+TEST(KeyDecoder, SequencesPastTheLongestAreDropped) {
+  const auto padded = [](char introducer, size_t length, const std::string& end) {
+    return std::string("\x1b") + introducer + std::string(length - 2 - end.size(), '0') + end;
+  };
+  check({
+            {padded('[', longest_escape, "1;5C"), {{keys::right, ctrl, tap}}},
+            {padded('[', longest_escape + 1, "1;5C") + "x", {{Key{0x2D}, 0, tap}}},
+            {padded('O', longest_escape, "5P"), {{Key{0x3B}, ctrl, tap}}},
+            {padded('O', longest_escape + 1, "5P") + "x", {{Key{0x2D}, 0, tap}}},
+        },
+        false);
+}
+
+// An endless sequence, as a stream of reads: nothing comes of it, the decoder keeps only
+// what a sequence may hold, and the first byte after its end is a key again.
+TEST(KeyDecoder, EndlessSequenceIsDroppedAsItComes) {
+  KeyDecoder decoder;
+  std::vector<DecodedInput> out;
+  decoder.feed("\x1b[", out);
+  const std::string chunk(512, ';');
+  for (int read = 0; read < 8192; ++read) decoder.feed(chunk, out);  // 4 MB
+  EXPECT_TRUE(out.empty());
+  EXPECT_TRUE(decoder.waiting());
+  decoder.feed("Ab", out);  // its final byte, then a key
+  EXPECT_EQ(keystrokes(out), (std::vector<Keystroke>{{Key{0x30}, 0, tap}}));
+  EXPECT_FALSE(decoder.waiting());
+
+  // One that stops without its final byte is given up when nothing more comes in time.
+  out.clear();
+  decoder.feed("\x1b[" + std::string(1000, '1'), out);
+  decoder.expire(out);
+  EXPECT_FALSE(decoder.waiting());
+  decoder.feed("a", out);
+  EXPECT_EQ(keystrokes(out), (std::vector<Keystroke>{{Key{0x1E}, 0, tap}}));
+}
+
 TEST(KeyDecoder, RepliesToTheQueriesAreTold) {
   KeyDecoder decoder;
   std::vector<DecodedInput> out;

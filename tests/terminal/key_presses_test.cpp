@@ -18,6 +18,7 @@ struct Recorder : host::InputSink {
   void key(KeyEvent event) override { events.push_back(event); }
   void release_all() override {}
   void close() override {}
+  void lost(const std::string&) override {}
 };
 
 struct Expected {

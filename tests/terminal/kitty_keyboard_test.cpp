@@ -1,6 +1,9 @@
 // zendok on the terminal display in a pseudo-terminal, with this test as the terminal: one
 // that answers the kitty keyboard protocol query, and one that does not.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <string.h>
+#include <termios.h>
 
 #include <chrono>
 #include <optional>
@@ -21,6 +24,13 @@ class PtyProgram {
                                 "TERM=xterm-256color", "ZENDOK_KEYS", "ZENDOK_CAPTURE"},
                 .terminal = test_support::TerminalSize{80, 25}}) {}
   bool started() const { return child_.started(); }
+  bool signal(int number) { return child_.signal(number); }
+  // The terminal's modes (a pseudo-terminal's master tells its slave's).
+  termios modes() const {
+    termios modes{};
+    tcgetattr(child_.terminal(), &modes);
+    return modes;
+  }
 
   void send(const std::string& bytes) { ASSERT_TRUE(child_.type(bytes)); }
 
@@ -90,6 +100,34 @@ TEST(KittyKeyboard, ReleasesAreAskedForAndWaitedForAndTheProtocolEndsWithTheProg
   ASSERT_NE(popped, std::string::npos) << "the keyboard protocol is left on";
   EXPECT_LT(popped, program.output.find("\x1b[?1049l", before_release)) << "popped on the alternate screen";
   EXPECT_NE(program.output.find(credits, popped), std::string::npos);
+}
+
+// Whatever signal ends the program, the flags are popped on the alternate screen before it is
+// left, the cursor comes back and the keyboard is cooked again. (SIGINT is Ctrl-Break here,
+// and ends the program as a key does.)
+TEST(KittyKeyboard, EverySignalThatEndsTheProgramPopsTheFlags) {
+  for (int number : {SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGABRT, SIGUSR1, SIGPIPE, SIGALRM, SIGXFSZ, SIGRTMIN}) {
+    SCOPED_TRACE(strsignal(number));
+    PtyProgram program(ZENDOK_PROGRAM);
+    ASSERT_TRUE(program.started());
+    ASSERT_TRUE(program.read_until(attributes_query, milliseconds(5000))) << "no queries";
+    program.send("\x1b[?0u\x1b[?62;22c");
+    ASSERT_TRUE(program.read_until(flags_pushed, milliseconds(2000))) << "releases never asked for";
+    ASSERT_TRUE(program.read_until("\xe2\x96\x80", milliseconds(2000))) << "no fire";
+    EXPECT_FALSE(program.modes().c_lflag & ICANON) << "not raw while running";
+
+    size_t before_signal = program.output.size();
+    ASSERT_TRUE(program.signal(number));
+    int code = 0;
+    ASSERT_TRUE(program.wait_end(milliseconds(5000), code));
+    EXPECT_EQ(code, 128 + number);
+    size_t popped = program.output.find(flags_popped, before_signal);
+    ASSERT_NE(popped, std::string::npos) << "the keyboard protocol is left on";
+    EXPECT_NE(program.output.find("\x1b[?1049l", popped), std::string::npos) << "the alternate screen is not left after the pop";
+    EXPECT_NE(program.output.find("\x1b[?25h", popped), std::string::npos) << "the cursor stays hidden";
+    const termios modes = program.modes();
+    EXPECT_TRUE((modes.c_lflag & (ICANON | ECHO | ISIG)) == (ICANON | ECHO | ISIG)) << "the keyboard stays raw";
+  }
 }
 
 TEST(KittyKeyboard, TerminalWithoutTheProtocolGetsAMadeUpRelease) {

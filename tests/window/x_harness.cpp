@@ -51,7 +51,9 @@ std::vector<std::string> clean_environment(const std::vector<std::string>& extra
   return environment;
 }
 
-XServer::~XServer() {
+XServer::~XServer() { stop(); }
+
+void XServer::stop() {
   window_manager_.stop();
   server_.stop();
 }
@@ -93,10 +95,15 @@ bool XServer::start(int width, int height, bool window_manager, std::string& err
   if (!window_manager) return true;
 
   window_manager_ = window_test::start({"openbox", "--sm-disable"}, environment());
+  // openbox claims the screen (_NET_SUPPORTING_WM_CHECK) well before it is ready for a
+  // window: one mapped in between may never be shown. The client list comes last, as it
+  // takes over the screen's windows.
   deadline = Clock::now() + 10s;
   while (Clock::now() < deadline) {
-    std::optional<std::string> check = tool({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"});
-    if (check && check->find("window id") != std::string::npos) return true;
+    std::optional<std::string> check = tool({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK", "_NET_CLIENT_LIST"});
+    if (check && check->find("_NET_SUPPORTING_WM_CHECK(WINDOW): window id") != std::string::npos &&
+        check->find("_NET_CLIENT_LIST(WINDOW)") != std::string::npos)
+      return true;
     std::this_thread::sleep_for(50ms);
   }
   error = "openbox did not start";

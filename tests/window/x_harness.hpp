@@ -58,6 +58,8 @@ class XServer {
   bool activate(const std::string& window) const;
   // xdotool with these arguments (key, keydown, keyup, sleep, windowsize, ...).
   bool xdotool(const std::vector<std::string>& arguments) const;
+  // Ends the window manager and the server, as a session that goes away.
+  void stop();
 
  private:
   std::string display_;

@@ -1,4 +1,6 @@
+#include <dirent.h>
 #include <errno.h>
+#include <fcntl.h>
 #include <stdio.h>
 #include <string.h>
 #include <sys/stat.h>
@@ -10,6 +12,8 @@
 #include "host/capture/pending_file.hpp"
 #include "host/capture/png_writer.hpp"
 #include "host/capture/recorders.hpp"
+#include "host/process/fatal_signals.hpp"
+#include "host/process/temporaries.hpp"
 #include "host/scan_out/scan_out.hpp"
 
 namespace host {
@@ -22,8 +26,28 @@ std::string picture_name(uint64_t retrace) {
   return name;
 }
 
+// Whether a folder holds anything at all.
+bool holds_anything(const std::string& folder, int& reason) {
+  DIR* listing = opendir(folder.c_str());
+  if (listing == nullptr) {
+    reason = errno;
+    return true;
+  }
+  reason = 0;
+  bool found = false;
+  while (const dirent* entry = readdir(listing)) {
+    if (strcmp(entry->d_name, ".") != 0 && strcmp(entry->d_name, "..") != 0) {
+      found = true;
+      break;
+    }
+  }
+  closedir(listing);
+  return found;
+}
+
 // The pictures go to a staging folder inside DIR as they come, and move to their own names
-// on commit, so an interrupted run leaves DIR as it found it.
+// on commit, so an interrupted run leaves DIR as it found it. DIR must be new or empty: the
+// pictures of an earlier, longer run would otherwise stay mixed in with this run's.
 class FolderRecorder : public Recorder {
  public:
   ~FolderRecorder() override {
@@ -37,26 +61,49 @@ class FolderRecorder : public Recorder {
     path_ = path;
     folder_ = path;
     while (folder_.size() > 1 && folder_.back() == '/') folder_.pop_back();
-    if (mkdir(folder_.c_str(), 0777) == 0) {
-      created_folder_ = true;
-    } else {
-      struct stat existing{};
-      if (errno != EEXIST) return fail(strerror(errno), error);
-      if (stat(folder_.c_str(), &existing) != 0 || !S_ISDIR(existing.st_mode)) return fail(strerror(ENOTDIR), error);
+    {
+      process::HeldSignals held;  // noted as soon as it exists
+      if (mkdir(folder_.c_str(), 0777) == 0) {
+        created_folder_ = true;
+        if (!folder_noted_.note(folder_, process::Temporary::Kind::empty_folder))
+          return fail("its folder cannot be noted for removal", error);
+      } else if (errno != EEXIST) {
+        return fail(strerror(errno), error);
+      }
     }
-    std::string staging = folder_ + "/.partial-" + std::to_string(getpid());
-    if (mkdir(staging.c_str(), 0777) != 0) return fail(strerror(errno), error);
-    staging_ = staging;
-    return true;
+    if (!created_folder_) {
+      struct stat existing{};
+      if (stat(folder_.c_str(), &existing) != 0 || !S_ISDIR(existing.st_mode)) return fail(strerror(ENOTDIR), error);
+      int reason = 0;
+      if (holds_anything(folder_, reason)) {
+        return fail(reason != 0 ? strerror(reason) : "the folder is not empty; name a new or an empty folder", error);
+      }
+    }
+    // Private to this run: nothing can be planted among its pictures.
+    for (unsigned attempt = 0; attempt < 100; ++attempt) {
+      std::string staging = folder_ + "/.partial-" + std::to_string(getpid()) + "-" + std::to_string(attempt);
+      process::HeldSignals held;
+      if (mkdir(staging.c_str(), 0700) != 0) {
+        if (errno == EEXIST) continue;
+        return fail(strerror(errno), error);
+      }
+      staging_ = staging;
+      if (!staging_noted_.note(staging_, process::Temporary::Kind::folder))
+        return fail("its staging folder cannot be noted for removal", error);
+      return true;
+    }
+    return fail(strerror(EEXIST), error);
   }
 
   void record(const Adapter& adapter, uint64_t retrace) override {
     if (!failure_.empty()) return;
     scan_out_indexed(adapter, retrace, picture_);
     std::string name = staging_ + "/" + picture_name(retrace);
-    FILE* file = fopen(name.c_str(), "wb");
+    int descriptor = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
+    FILE* file = descriptor >= 0 ? fdopen(descriptor, "wb") : nullptr;
     if (file == nullptr) {
       failure_ = strerror(errno);
+      if (descriptor >= 0) close(descriptor);
       return;
     }
     if (staged_.empty() || staged_.back() != retrace) staged_.push_back(retrace);
@@ -75,12 +122,20 @@ class FolderRecorder : public Recorder {
 
   bool commit(std::string& error) override {
     if (!failure_.empty()) return fail(failure_, error);
-    for (uint64_t retrace : staged_) {
-      std::string name = picture_name(retrace);
-      if (rename((staging_ + "/" + name).c_str(), (folder_ + "/" + name).c_str()) != 0)
-        return fail(strerror(errno), error);
+    process::HeldSignals held;  // all the pictures in place, or none
+    for (size_t moved = 0; moved < staged_.size(); ++moved) {
+      std::string name = picture_name(staged_[moved]);
+      if (rename((staging_ + "/" + name).c_str(), (folder_ + "/" + name).c_str()) == 0) continue;
+      int reason = errno;
+      while (moved-- > 0) {
+        name = picture_name(staged_[moved]);
+        rename((folder_ + "/" + name).c_str(), (staging_ + "/" + name).c_str());
+      }
+      return fail(strerror(reason), error);
     }
     rmdir(staging_.c_str());
+    staging_noted_.forget();
+    folder_noted_.forget();
     committed_ = true;
     return true;
   }
@@ -94,6 +149,7 @@ class FolderRecorder : public Recorder {
   std::string path_;     // as given
   std::string folder_;   // without the trailing slash
   std::string staging_;  // empty until made
+  process::Temporary folder_noted_, staging_noted_;
   bool created_folder_ = false;
   bool committed_ = false;
   std::vector<uint64_t> staged_;

@@ -81,7 +81,7 @@ class GifRecorder : public Recorder {
     }
   }
 
-  bool open(const std::string& path, std::string& error) { return file_.open(path, error); }
+  bool open(const std::string& path, std::string& error) { return file_.open("ZENDOK_CAPTURE", path, error); }
 
   void record(const Adapter& adapter, uint64_t retrace) override {
     if (!failure_.empty()) return;
@@ -106,7 +106,7 @@ class GifRecorder : public Recorder {
     int code = 0;
     if (gif_ != nullptr && EGifCloseFile(gif_, &code) != GIF_OK && failure_.empty()) failure_ = GifErrorString(code);
     gif_ = nullptr;
-    if (failure_.empty()) patch_screen_size();
+    if (failure_.empty() && file_.seekable()) patch_screen_size();
     if (!failure_.empty()) {
       error = capture_error(file_.target(), failure_);
       return false;
@@ -129,8 +129,16 @@ class GifRecorder : public Recorder {
     }
     EGifSetGifVersion(gif_, true);
     global_ = first;
+    // The logical screen holds the largest picture, which only the finished file knows; it
+    // is put in at the end. Where the file cannot be written again (a pipe), it is the
+    // largest picture the adapter makes from the start.
+    if (!file_.seekable()) {
+      screen_width_ = text_picture_width;
+      screen_height_ = text_picture_height;
+    }
     ColorMapObject* map = colour_map_of(first);
-    bool ok = check(EGifPutScreenDesc(gif_, first.width, first.height, 8, 0, map));
+    bool ok = check(EGifPutScreenDesc(gif_, std::max(first.width, screen_width_), std::max(first.height, screen_height_),
+                                      8, 0, map));
     GifFreeMapObject(map);
     // Loop forever.
     static const GifByteType netscape[] = "NETSCAPE2.0";
@@ -172,8 +180,7 @@ class GifRecorder : public Recorder {
     }
   }
 
-  // The logical screen holds the largest picture; only the finished file knows it. Width and
-  // height are the first fields after the six-byte signature.
+  // Width and height of the logical screen are the first fields after the six-byte signature.
   void patch_screen_size() {
     FILE* stream = file_.stream();
     GifByteType size[4] = {static_cast<GifByteType>(screen_width_ & 0xFF), static_cast<GifByteType>(screen_width_ >> 8),

@@ -2,6 +2,7 @@
 #include "host/capture/outputs.hpp"
 #include "host/capture/recorders.hpp"
 #include "host/settings/names.hpp"
+#include "host/settings/quoted.hpp"
 
 namespace host {
 
@@ -17,7 +18,7 @@ std::unique_ptr<Recorder> open_recorder(const std::string& path, std::string& er
     case CaptureForm::unknown:
       break;
   }
-  error = "ZENDOK_CAPTURE: \"" + path + "\" is none of FILE.gif, FILE.png or DIR/";
+  error = "ZENDOK_CAPTURE: " + quoted(path) + " is none of FILE.gif, FILE.png or DIR/";
   return nullptr;
 }
 

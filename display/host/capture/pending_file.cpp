@@ -2,65 +2,147 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <limits.h>
 #include <string.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "host/process/fatal_signals.hpp"
+#include "host/settings/quoted.hpp"
+
 namespace host {
 
+namespace {
+
+// The longest name the target's folder takes.
+long longest_name(const std::string& folder) {
+  errno = 0;
+  long most = pathconf(folder.c_str(), _PC_NAME_MAX);
+  if (most > 0) return most;
+  return errno == 0 ? NAME_MAX : -1;
+}
+
+// The first `length` bytes of a name, not ending inside a UTF-8 character.
+std::string cut_name(const std::string& name, size_t length) {
+  if (name.size() <= length) return name;
+  while (length > 0 && (static_cast<unsigned char>(name[length]) & 0xC0) == 0x80) --length;
+  return name.substr(0, length);
+}
+
+}  // namespace
+
+std::string output_error(const char* setting, const std::string& path, const std::string& reason) {
+  return std::string(setting) + ": cannot write " + quoted(path) + ": " + printable(reason);
+}
+
 std::string capture_error(const std::string& path, const std::string& reason) {
-  return "ZENDOK_CAPTURE: cannot write \"" + path + "\": " + reason;
+  return output_error("ZENDOK_CAPTURE", path, reason);
 }
 
 PendingFile::~PendingFile() { discard(); }
 
-bool PendingFile::open(const std::string& target, std::string& error) {
-  discard();
-  struct stat existing{};
-  if (stat(target.c_str(), &existing) == 0 && S_ISDIR(existing.st_mode)) {
-    error = capture_error(target, strerror(EISDIR));
-    return false;
-  }
-  // Unique beside the target, so two runs writing the same capture never share one.
-  static unsigned serial = 0;
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    std::string name = target + ".partial-" + std::to_string(getpid()) + "-" + std::to_string(serial++);
-    int descriptor = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (descriptor < 0 && errno == EEXIST) continue;
-    if (descriptor < 0) break;
-    stream_ = fdopen(descriptor, "wb");
-    if (stream_ == nullptr) {
-      int reason = errno;
-      close(descriptor);
-      unlink(name.c_str());
-      errno = reason;
-      break;
-    }
-    target_ = target;
-    temporary_ = name;
-    return true;
-  }
-  error = capture_error(target, strerror(errno));
+bool PendingFile::fail(const std::string& reason, std::string& error) const {
+  error = output_error(setting_, target_, reason);
   return false;
 }
 
-bool PendingFile::commit(std::string& error) {
-  if (stream_ == nullptr) {
-    error = capture_error(target_, "nothing was opened");
-    return false;
+bool PendingFile::open(const char* setting, const std::string& target, std::string& error) {
+  discard();
+  setting_ = setting;
+  target_ = target;
+  struct stat existing{};
+  if (stat(target.c_str(), &existing) != 0) {
+    if (errno != ENOENT) return fail(strerror(errno), error);
+    return open_temporary(error);
   }
+  if (S_ISREG(existing.st_mode)) return open_temporary(error);
+  if (S_ISCHR(existing.st_mode) || S_ISFIFO(existing.st_mode)) return open_straight(error);
+  if (S_ISDIR(existing.st_mode)) return fail("is a folder", error);
+  return fail("is neither a file nor a character device nor a pipe", error);
+}
+
+bool PendingFile::open_straight(std::string& error) {
+  int descriptor = ::open(target_.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+  if (descriptor < 0) return fail(strerror(errno), error);
+  // What was opened counts, not what stat saw a moment before.
+  struct stat opened{};
+  if (fstat(descriptor, &opened) != 0 || !(S_ISCHR(opened.st_mode) || S_ISFIFO(opened.st_mode))) {
+    close(descriptor);
+    return fail("changed while it was opened", error);
+  }
+  stream_ = fdopen(descriptor, "wb");
+  if (stream_ == nullptr) {
+    int reason = errno;
+    close(descriptor);
+    return fail(strerror(reason), error);
+  }
+  seekable_ = false;
+  return true;
+}
+
+bool PendingFile::open_temporary(std::string& error) {
+  size_t slash = target_.rfind('/');
+  std::string folder = slash == std::string::npos ? "." : target_.substr(0, slash + 1);
+  std::string name = slash == std::string::npos ? target_ : target_.substr(slash + 1);
+  long most = longest_name(folder);
+  if (most < 0) return fail(strerror(errno), error);
+
+  // Unique beside the target, so that two runs writing the same file never share one: the
+  // first of these names that nothing holds yet.
+  int reason = EEXIST;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string suffix = ".partial-" + std::to_string(getpid()) + "-" + std::to_string(attempt);
+    size_t room = static_cast<size_t>(most) > suffix.size() ? static_cast<size_t>(most) - suffix.size() : 0;
+    std::string temporary = (slash == std::string::npos ? "" : folder) + cut_name(name, room) + suffix;
+    process::HeldSignals held;  // noted as soon as it exists
+    int descriptor = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (descriptor < 0) {
+      reason = errno;
+      if (reason == EEXIST) continue;
+      break;
+    }
+    if (!noted_.note(temporary, process::Temporary::Kind::file)) {
+      close(descriptor);
+      unlink(temporary.c_str());
+      return fail("its temporary cannot be noted for removal", error);
+    }
+    stream_ = fdopen(descriptor, "wb");
+    if (stream_ == nullptr) {
+      reason = errno;
+      close(descriptor);
+      unlink(temporary.c_str());
+      noted_.forget();
+      break;
+    }
+    temporary_ = temporary;
+    seekable_ = true;
+    return true;
+  }
+  return fail(strerror(reason), error);
+}
+
+bool PendingFile::commit(std::string& error) {
+  if (stream_ == nullptr) return fail("nothing was opened", error);
+  errno = 0;
   bool written = fflush(stream_) == 0 && ferror(stream_) == 0;
   int reason = errno;
   written = fclose(stream_) == 0 && written;
   if (reason == 0) reason = errno;
   stream_ = nullptr;
-  if (written && rename(temporary_.c_str(), target_.c_str()) == 0) {
-    temporary_.clear();
-    return true;
+  if (!written) {
+    discard();
+    return fail(strerror(reason != 0 ? reason : EIO), error);
   }
-  error = capture_error(target_, strerror(written ? errno : reason));
-  discard();
-  return false;
+  if (temporary_.empty()) return true;
+  process::HeldSignals held;  // renamed and forgotten together
+  if (rename(temporary_.c_str(), target_.c_str()) != 0) {
+    reason = errno;
+    discard();
+    return fail(strerror(reason), error);
+  }
+  temporary_.clear();
+  noted_.forget();
+  return true;
 }
 
 void PendingFile::discard() {
@@ -68,6 +150,7 @@ void PendingFile::discard() {
   stream_ = nullptr;
   if (!temporary_.empty()) unlink(temporary_.c_str());
   temporary_.clear();
+  noted_.forget();
 }
 
 }  // namespace host

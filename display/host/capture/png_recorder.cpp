@@ -9,7 +9,7 @@ namespace {
 
 class PngRecorder : public Recorder {
  public:
-  bool open(const std::string& path, std::string& error) { return file_.open(path, error); }
+  bool open(const std::string& path, std::string& error) { return file_.open("ZENDOK_CAPTURE", path, error); }
 
   void record(const Adapter& adapter, uint64_t retrace) override {
     scan_out_indexed(adapter, retrace, last_);

@@ -1,13 +1,11 @@
 // ZENDOK_TRACE: one line per operation, "<retrace> <microseconds> <operation> <arguments>",
-// written to a temporary beside the target and renamed over it when the run ends.
-#include <errno.h>
+// put in place as the captures are (pending_file.hpp).
 #include <stdio.h>
-#include <string.h>
-#include <unistd.h>
 
 #include <cinttypes>
 
 #include "host/capture/outputs.hpp"
+#include "host/capture/pending_file.hpp"
 
 namespace host {
 
@@ -34,42 +32,12 @@ void write_trace_line(FILE* file, const Operation& operation) {
 
 class TraceFile final : public TraceLog {
  public:
-  ~TraceFile() override {
-    if (file_ != nullptr) {
-      fclose(file_);
-      unlink(temporary_.c_str());
-    }
-  }
-
-  bool open(const std::string& path, std::string& error) {
-    path_ = path;
-    temporary_ = path + ".partial";
-    file_ = fopen(temporary_.c_str(), "w");
-    if (file_ == nullptr) {
-      error = "ZENDOK_TRACE: cannot write \"" + path + "\": " + strerror(errno);
-      return false;
-    }
-    return true;
-  }
-
-  void write(const Operation& operation) override { write_trace_line(file_, operation); }
-
-  bool commit(std::string& error) override {
-    bool written = fflush(file_) == 0 && ferror(file_) == 0;
-    written = fclose(file_) == 0 && written;
-    file_ = nullptr;
-    if (!written || rename(temporary_.c_str(), path_.c_str()) != 0) {
-      error = "ZENDOK_TRACE: cannot write \"" + path_ + "\": " + strerror(errno);
-      unlink(temporary_.c_str());
-      return false;
-    }
-    return true;
-  }
+  bool open(const std::string& path, std::string& error) { return file_.open("ZENDOK_TRACE", path, error); }
+  void write(const Operation& operation) override { write_trace_line(file_.stream(), operation); }
+  bool commit(std::string& error) override { return file_.commit(error); }
 
  private:
-  std::string path_;
-  std::string temporary_;
-  FILE* file_ = nullptr;
+  PendingFile file_;
 };
 
 }  // namespace

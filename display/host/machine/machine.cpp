@@ -52,15 +52,13 @@ std::string format_seconds(uint64_t ns) {
 
 namespace {
 
-bool commit_outputs(Outputs& outputs, std::string& error) {
-  bool ok = true;
-  if (outputs.recorder && !outputs.recorder->commit(error)) ok = false;
-  std::string trace_error;
-  if (outputs.trace && !outputs.trace->commit(trace_error)) {
-    if (ok) error = trace_error;
-    ok = false;
-  }
-  return ok;
+// The lines of the outputs that could not be written.
+std::vector<std::string> commit_outputs(Outputs& outputs) {
+  std::vector<std::string> errors;
+  std::string error;
+  if (outputs.recorder && !outputs.recorder->commit(error)) errors.push_back(error);
+  if (outputs.trace && !outputs.trace->commit(error)) errors.push_back(error);
+  return errors;
 }
 
 }  // namespace
@@ -100,7 +98,7 @@ void Machine::catch_up() {
 void Machine::advance_to(uint64_t t) {
   const std::vector<ScriptedKey>& script = options_.settings.keys;
   for (;;) {
-    if (close_requested_) end(255);
+    if (close_requested_) end(255, lost_message_);
     uint64_t next = std::min(t, retrace_start_ns(retraces_ + 1));
     if (next_scripted_ < script.size()) next = std::min(next, std::max(now_, script[next_scripted_].time_ns));
     if (std::optional<uint64_t> byte_time = keyboard.next_byte_time()) next = std::min(next, std::max(now_, *byte_time));
@@ -161,7 +159,7 @@ void Machine::retrace_begins() {
     }
   }
   display_->poll(*this);
-  if (close_requested_) end(255);
+  if (close_requested_) end(255, lost_message_);
 }
 
 bool Machine::repeats_last(OperationKind kind, int64_t first_argument) const {
@@ -194,6 +192,11 @@ void Machine::end(int exit_code, std::string end_message) {
 void Machine::key(KeyEvent event) {
   uint64_t at = live_ ? std::max(now_, wall_elapsed()) : now_;
   keyboard.key(event, at);
+}
+
+void Machine::lost(const std::string& why) {
+  if (!close_requested_) lost_message_ = why;
+  close_requested_ = true;
 }
 
 void Machine::release_all() {
@@ -233,11 +236,9 @@ RunResult run_program(const std::function<void()>& main_routine, const RunOption
   result.time_ns = m.now();
   result.dos_output = m.dos_output;
 
-  std::string error;
-  if (!commit_outputs(outputs, error)) {
-    result.message = error;
-    if (result.exit_code == 0) result.exit_code = 2;
-  }
+  // A lost output is told whatever else ended the run.
+  result.output_errors = commit_outputs(outputs);
+  if (!result.output_errors.empty()) result.exit_code = 2;
   if (options.display != nullptr) options.display->finish(m.adapter, result.exit_code);
 
   static Adapter kept;

@@ -39,6 +39,7 @@ struct RunOptions {
 struct RunResult {
   int exit_code = 0;
   std::string message;     // the run's one-line message for standard error, if any
+  std::vector<std::string> output_errors;  // a line for each output that could not be written (exit code 2)
   std::string dos_output;  // what the runtime wrote through DOS rather than the console (error 203)
   uint64_t retraces = 0;
   uint64_t time_ns = 0;
@@ -46,7 +47,8 @@ struct RunResult {
 
 // Runs a program's main routine on a fresh machine: program state cleared, console taken
 // over, main routine, and whatever way it ends (exit_program, Ctrl-Break, error 203, the
-// limit, the window closed) comes back as the exit code. The adapter as the program left
+// limit, the window closed) comes back as the exit code, or as 2 when an output could not
+// be written. The adapter as the program left
 // it is in last_adapter().
 RunResult run_program(const std::function<void()>& main_routine, const RunOptions& options);
 

@@ -4,6 +4,8 @@
 
 #include <stdint.h>
 
+#include <string>
+
 namespace host {
 
 // A key: its set-1 make code, and whether the keyboard sends 0xE0 ahead of its codes.
@@ -29,6 +31,9 @@ class InputSink {
   virtual void release_all() = 0;
   // The window was closed: the program ends at once with exit code 255.
   virtual void close() = 0;
+  // The display is gone (the terminal hung up, the X connection broke): the program ends
+  // at once with exit code 255, and this line says why.
+  virtual void lost(const std::string& why) = 0;
 };
 
 }  // namespace host

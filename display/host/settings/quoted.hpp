@@ -1,29 +1,23 @@
 #pragma once
-// A setting's text as error messages show it: in double quotes, with control characters
-// written as \xNN so that the message stays on one line.
+// Text from outside (a setting, a path, a library's message) as an error line shows it:
+// every byte outside printable ASCII written as \xNN, so that the line stays one line in
+// every viewer (no control codes, no U+0085 or U+2028), and a long text cut in its middle
+// to an ellipsis, so that the line stays short.
+
+#include <stddef.h>
 
 #include <string>
 #include <string_view>
 
 namespace host {
 
-inline std::string quoted(std::string_view text) {
-  static constexpr char hex[] = "0123456789ABCDEF";
-  std::string result;
-  result.reserve(text.size() + 2);
-  result += '"';
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 || byte == 0x7F) {
-      result += "\\x";
-      result += hex[byte >> 4];
-      result += hex[byte & 15];
-    } else {
-      result += c;
-    }
-  }
-  result += '"';
-  return result;
-}
+// At most this many characters of a text are shown.
+inline constexpr size_t shown_most = 72;
+
+// The text escaped, and shortened to `most` characters with "..." standing for the middle.
+std::string printable(std::string_view text, size_t most = shown_most);
+
+// The same in double quotes.
+inline std::string quoted(std::string_view text) { return '"' + printable(text) + '"'; }
 
 }  // namespace host

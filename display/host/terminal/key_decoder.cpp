@@ -9,6 +9,10 @@ namespace {
 
 constexpr Key no_key{};
 
+// No key or reply has a parameter above the last Unicode code point; a larger number is
+// not one a terminal sent for a key, and its sequence is dropped whole.
+constexpr unsigned largest_parameter = 0x10FFFF;
+
 // A parsed CSI sequence: up to four parameters of up to three ':' sub-parameters each.
 struct Csi {
   char marker = 0;  // '?', '>', '<', '=' or 0
@@ -16,14 +20,21 @@ struct Csi {
   unsigned count = 0;
   unsigned values[4][3] = {};
   bool present[4][3] = {};
+  bool out_of_range = false;
   unsigned value(unsigned param, unsigned sub, unsigned fallback) const {
     return param < 4 && sub < 3 && present[param][sub] ? values[param][sub] : fallback;
   }
 };
 
-// How far an escape sequence starting at `at` reaches; 0 when it is unfinished.
-// Sets `csi` or `ss3` for what it is.
-enum class Shape { unfinished, csi, ss3, alt, lone };
+// Adds a decimal digit to a parameter; false once it is past largest_parameter.
+bool add_digit(unsigned& value, char digit) {
+  value = value * 10 + static_cast<unsigned>(digit - '0');
+  return value <= largest_parameter;
+}
+
+// How far an escape sequence starting at `at` reaches, and what it is. A CSI or SS3
+// sequence without its final byte after longest_escape bytes is too long.
+enum class Shape { unfinished, csi, ss3, alt, lone, too_long };
 
 struct Found {
   Shape shape = Shape::unfinished;
@@ -39,15 +50,16 @@ Found find_escape(const std::string& bytes, size_t at) {
       uint8_t b = static_cast<uint8_t>(bytes[i]);
       if (b >= 0x40 && b <= 0x7E) return {Shape::csi, i - at + 1};
       if (b < 0x20 || b > 0x7E) return {Shape::lone, 1};  // broken: the ESC stands alone
+      if (i - at + 1 >= longest_escape) return {Shape::too_long, i - at + 1};
     }
     return {};
   }
   if (next == 'O') {
     for (size_t i = at + 2; i < n; ++i) {
       uint8_t b = static_cast<uint8_t>(bytes[i]);
-      if (b >= '0' && b <= '9') continue;
       if (b >= 0x40 && b <= 0x7E) return {Shape::ss3, i - at + 1};
-      return {Shape::lone, 1};
+      if (b < '0' || b > '9') return {Shape::lone, 1};
+      if (i - at + 1 >= longest_escape) return {Shape::too_long, i - at + 1};
     }
     return {};
   }
@@ -66,7 +78,7 @@ Csi parse_csi(const std::string& bytes, size_t at, size_t length) {
     char c = bytes[i];
     if (c >= '0' && c <= '9') {
       if (param < 4 && sub < 3) {
-        csi.values[param][sub] = csi.values[param][sub] * 10 + static_cast<unsigned>(c - '0');
+        if (!add_digit(csi.values[param][sub], c)) csi.out_of_range = true;
         csi.present[param][sub] = true;
       }
       any = true;
@@ -203,6 +215,7 @@ Key key_for_final(char final) {
 }
 
 void decode_csi(const Csi& csi, bool events_reported, std::vector<DecodedInput>& out) {
+  if (csi.out_of_range) return;
   if (csi.marker == '?') {
     DecodedInput reply;
     if (csi.final == 'u') {
@@ -241,7 +254,9 @@ void decode_csi(const Csi& csi, bool events_reported, std::vector<DecodedInput>&
 
 void decode_ss3(const std::string& bytes, size_t at, size_t length, std::vector<DecodedInput>& out) {
   unsigned parameter = 0;
-  for (size_t i = at + 2; i + 1 < at + length; ++i) parameter = parameter * 10 + static_cast<unsigned>(bytes[i] - '0');
+  for (size_t i = at + 2; i + 1 < at + length; ++i) {
+    if (!add_digit(parameter, bytes[i])) return;
+  }
   char final = bytes[at + length - 1];
   uint8_t modifiers = modifiers_from(parameter);
   Key key = key_for_final(final);
@@ -308,14 +323,39 @@ void KeyDecoder::feed(const uint8_t* bytes, size_t count, std::vector<DecodedInp
   decode(false, out);
 }
 
-void KeyDecoder::expire(std::vector<DecodedInput>& out) { decode(true, out); }
+void KeyDecoder::expire(std::vector<DecodedInput>& out) {
+  // A sequence being dropped that does not end in time never will: what comes next is typed.
+  dropping_ = Dropping::none;
+  decode(true, out);
+}
+
+// The rest of a sequence that grew too long, up to and with its final byte. Returns where
+// the bytes after it start.
+size_t KeyDecoder::drop_rest(size_t at) {
+  while (at < pending_.size() && dropping_ != Dropping::none) {
+    uint8_t b = static_cast<uint8_t>(pending_[at]);
+    bool inside = dropping_ == Dropping::csi ? b >= 0x20 && b < 0x40 : b >= '0' && b <= '9';
+    if (inside) {
+      ++at;
+      continue;
+    }
+    if (b >= 0x40 && b <= 0x7E) ++at;  // its final byte; anything else is not part of it
+    dropping_ = Dropping::none;
+  }
+  return at;
+}
 
 void KeyDecoder::decode(bool final, std::vector<DecodedInput>& out) {
-  size_t at = 0;
+  size_t at = drop_rest(0);
   while (at < pending_.size()) {
     uint8_t b = static_cast<uint8_t>(pending_[at]);
     if (b == 0x1B) {
       Found found = find_escape(pending_, at);
+      if (found.shape == Shape::too_long) {
+        dropping_ = pending_[at + 1] == '[' ? Dropping::csi : Dropping::ss3;
+        at = drop_rest(at + found.length);
+        continue;
+      }
       if (found.shape == Shape::unfinished) {
         if (!final) break;
         // Nothing followed in time: ESC alone is Escape; ESC [ or ESC O alone is Alt with it.

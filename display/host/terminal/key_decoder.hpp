@@ -43,6 +43,11 @@ struct DecodedInput {
   friend bool operator==(const DecodedInput&, const DecodedInput&) = default;
 };
 
+// The longest CSI or SS3 sequence kept, ESC and final byte included: far more than any key
+// or reply takes. A longer one is dropped, the rest of it as it comes, so that endless
+// parameter bytes cost nothing but reading them.
+inline constexpr size_t longest_escape = 128;
+
 class KeyDecoder {
  public:
   // Appends what the bytes complete; an unfinished sequence is held for the next bytes.
@@ -52,15 +57,18 @@ class KeyDecoder {
   }
   // No more bytes came in time: what is held is taken as typed (ESC alone is Escape).
   void expire(std::vector<DecodedInput>& out);
-  // An unfinished sequence is held.
-  bool waiting() const { return !pending_.empty(); }
+  // An unfinished sequence is held, or the rest of one too long to keep is being dropped.
+  bool waiting() const { return !pending_.empty() || dropping_ != Dropping::none; }
   // The terminal reports releases (kitty flag 2): a key sequence without an event type is
   // then a press whose release will come, not a tap. Plain bytes stay taps.
   void set_events_reported(bool reported) { events_reported_ = reported; }
 
  private:
+  enum class Dropping : uint8_t { none, csi, ss3 };
   void decode(bool final, std::vector<DecodedInput>& out);
+  size_t drop_rest(size_t at);
   std::string pending_;
+  Dropping dropping_ = Dropping::none;
   bool events_reported_ = false;
 };
 

@@ -52,7 +52,7 @@ class TerminalDisplay final : public Display {
 
   void show(const Adapter& adapter, const RgbPicture*, uint64_t) override {
     take_signals();
-    if (output_dead_) return;
+    if (gone_) return;
     if (!pending_.empty()) {
       drain();
       if (!pending_.empty()) return;  // still draining: this picture is dropped
@@ -79,11 +79,11 @@ class TerminalDisplay final : public Display {
       nfds_t count = 0;
       int input_index = -1, output_index = -1;
       fds[count++] = {session_.wake_fd(), POLLIN, 0};
-      if (input_open_) {
+      if (!gone_) {
         input_index = static_cast<int>(count);
         fds[count++] = {session_.input_fd(), POLLIN, 0};
       }
-      if (!pending_.empty() && !output_dead_) {
+      if (!pending_.empty() && !gone_) {
         output_index = static_cast<int>(count);
         fds[count++] = {session_.output_fd(), POLLOUT, 0};
       }
@@ -98,6 +98,7 @@ class TerminalDisplay final : public Display {
         if (input_index >= 0 && fds[input_index].revents != 0) read_input(sink);
       }
     }
+    tell_if_gone(sink);
     take_signals();
     deliver_queued(sink);
     expire_escape(sink);
@@ -107,10 +108,11 @@ class TerminalDisplay final : public Display {
   void poll(InputSink& sink) override {
     take_signals();
     deliver_queued(sink);
-    if (input_open_) {
+    if (!gone_) {
       struct pollfd fd = {session_.input_fd(), POLLIN, 0};
       if (::poll(&fd, 1, 0) > 0) read_input(sink);
     }
+    tell_if_gone(sink);
     expire_escape(sink);
     presses_.release_due(WallClock::now(), sink);
   }
@@ -152,6 +154,7 @@ class TerminalDisplay final : public Display {
 
   void take_signals() {
     Signals signals = session_.take_signals();
+    // Ctrl-C, whether typed or sent as SIGINT, is the terminal's Ctrl-Break.
     if (signals.interrupt) queued_.push_back(Keystroke{keys::pause, modifier_ctrl, KeyAction::instant});
     if (signals.resize) {
       session_.size(columns_, rows_);
@@ -172,7 +175,7 @@ class TerminalDisplay final : public Display {
     ssize_t n = read(session_.input_fd(), bytes, sizeof bytes);
     if (n < 0 && (errno == EINTR || errno == EAGAIN)) return;
     if (n <= 0) {
-      input_open_ = false;  // the terminal is gone; no more keys
+      gone_ = true;  // hung up: no key can come any more
       return;
     }
     decoded_.clear();
@@ -191,6 +194,13 @@ class TerminalDisplay final : public Display {
     decoded_.clear();
     decoder_.expire(decoded_);
     handle_decoded(sink);
+  }
+
+  // A terminal that has gone away, with or without a SIGHUP reaching the program (one that
+  // is ignored, say), ends the run as closing the window does.
+  void tell_if_gone(InputSink& sink) {
+    if (gone_ && !told_gone_) sink.lost("ZENDOK_DISPLAY=terminal: the terminal has gone away");
+    told_gone_ = gone_;
   }
 
   void handle_decoded(InputSink& sink) {
@@ -214,7 +224,7 @@ class TerminalDisplay final : public Display {
       }
       if (n < 0 && errno == EINTR) continue;
       if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
-      output_dead_ = true;  // the terminal has gone away
+      gone_ = true;  // nothing can be shown any more
       break;
     }
     pending_.clear();
@@ -230,7 +240,8 @@ class TerminalDisplay final : public Display {
   std::vector<DecodedInput> decoded_;
   std::deque<Keystroke> queued_;
   std::optional<WallClock::time_point> escape_deadline_;
-  bool input_open_ = true;
+  bool gone_ = false;  // no input or no output any more
+  bool told_gone_ = false;
   CellPicture shown_;
   CellPicture next_;
   bool have_shown_ = false;
@@ -238,7 +249,6 @@ class TerminalDisplay final : public Display {
   std::string out_;
   std::string pending_;
   size_t pending_at_ = 0;
-  bool output_dead_ = false;
 };
 
 }  // namespace

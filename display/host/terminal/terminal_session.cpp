@@ -9,6 +9,8 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include "host/process/fatal_signals.hpp"
+
 namespace host::terminal {
 
 namespace {
@@ -29,13 +31,10 @@ struct Saved {
   int wake_write = -1;
   volatile sig_atomic_t interrupt = 0;
   volatile sig_atomic_t resize = 0;
-  bool exit_hook = false;
 };
 Saved saved;
 
-constexpr int fatal_signals[] = {SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGABRT, SIGBUS, SIGFPE};
 constexpr int noted_signals[] = {SIGINT, SIGWINCH, SIGCONT};
-struct sigaction previous_fatal[sizeof fatal_signals / sizeof *fatal_signals];
 struct sigaction previous_noted[sizeof noted_signals / sizeof *noted_signals];
 struct sigaction previous_stop;
 
@@ -77,12 +76,6 @@ void wake() {
   }
 }
 
-void on_fatal(int signal_number) {
-  restore_modes_now();
-  signal(signal_number, SIG_DFL);
-  raise(signal_number);
-}
-
 void on_stop(int) {
   // Stopped from outside: give the terminal back while away; SIGCONT takes it again.
   int kept = errno;
@@ -110,9 +103,10 @@ void on_noted(int signal_number) {
   wake();
 }
 
-void at_exit() { restore_modes_now(); }
-
+// A signal ignored from the start (nohup, a background job) stays ignored.
 void install(int signal_number, void (*handler)(int), struct sigaction* previous) {
+  sigaction(signal_number, nullptr, previous);
+  if (previous->sa_handler == SIG_IGN) return;
   struct sigaction action {};
   action.sa_handler = handler;
   sigemptyset(&action.sa_mask);
@@ -175,17 +169,11 @@ bool TerminalSession::open(std::string& error) {
   set_text(saved.enter, saved.enter_length, "\x1b[?1049h\x1b[?25l");
   set_text(saved.leave, saved.leave_length, "\x18\x1b[0m\x1b[?25h\x1b[?1049l");
 
-  for (size_t i = 0; i < sizeof fatal_signals / sizeof *fatal_signals; ++i) {
-    install(fatal_signals[i], on_fatal, &previous_fatal[i]);
-  }
+  process::add_restore(restore_modes_now);
   for (size_t i = 0; i < sizeof noted_signals / sizeof *noted_signals; ++i) {
     install(noted_signals[i], on_noted, &previous_noted[i]);
   }
   install(SIGTSTP, on_stop, &previous_stop);
-  if (!saved.exit_hook) {
-    atexit(at_exit);
-    saved.exit_hook = true;
-  }
 
   tcsetattr(STDIN_FILENO, TCSANOW, &saved.raw);
   saved.modes_taken = 1;
@@ -246,9 +234,7 @@ void TerminalSession::close() {
   if (!active_) return;
   active_ = false;
   restore_modes_now();
-  for (size_t i = 0; i < sizeof fatal_signals / sizeof *fatal_signals; ++i) {
-    sigaction(fatal_signals[i], &previous_fatal[i], nullptr);
-  }
+  process::remove_restore(restore_modes_now);
   for (size_t i = 0; i < sizeof noted_signals / sizeof *noted_signals; ++i) {
     sigaction(noted_signals[i], &previous_noted[i], nullptr);
   }

@@ -1,9 +1,10 @@
 #pragma once
 // The terminal taken over: raw input, the alternate screen, the cursor hidden, and the
 // kitty keyboard protocol where the terminal has it. Everything is put back on every way
-// out: finish, exit(), SIGTERM, SIGHUP, SIGQUIT, and the crash signals (SIGSEGV, SIGABRT,
-// SIGBUS, SIGFPE), which then take their default action. SIGINT, SIGWINCH and SIGCONT are
-// noted and wake the display's poll.
+// out: finish, exit(), and every signal that ends the process (process/fatal_signals.hpp,
+// which runs the restore first). SIGTSTP gives the terminal back while stopped; SIGINT (the
+// terminal's Ctrl-C from outside its raw keyboard), SIGWINCH and SIGCONT are noted and wake
+// the display's poll.
 //
 // One session at a time: the signal handlers work on process-wide state.
 

@@ -7,7 +7,9 @@
 // X server renders in software.
 
 #include <SDL.h>
+#include <SDL_syswm.h>
 #include <errno.h>
+#include <poll.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -18,9 +20,11 @@
 #include <vector>
 
 #include "host/machine/display.hpp"
+#include "host/settings/quoted.hpp"
 #include "host/window/key_router.hpp"
 #include "host/window/picture_scaler.hpp"
 #include "host/window/window_layout.hpp"
+#include "host/window/x_errors.hpp"
 
 namespace host {
 
@@ -59,6 +63,7 @@ class WindowDisplay final : public Display {
   void draw();
   void handle(const SDL_Event& event, InputSink& sink);
   void toggle_fullscreen();
+  void tell_trouble(InputSink& sink);
   void close_window();
 
   SDL_Window* window_ = nullptr;
@@ -69,6 +74,7 @@ class WindowDisplay final : public Display {
   std::vector<uint32_t> converted_;  // for a window whose pixels are not 0x00RRGGBB words
   bool redraw_ = true;              // the window needs drawing even if the picture is the same
   bool closed_ = false;
+  int x_descriptor_ = -1;           // the X connection, when the window is on X
 };
 
 bool WindowDisplay::open(std::string& error) {
@@ -85,8 +91,12 @@ bool WindowDisplay::open(std::string& error) {
     SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers);
   }
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+  // SIGINT and SIGTERM end the process as every other fatal signal does (after the
+  // temporaries are removed), not as a closed window.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  window::watch_x_errors();
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    error = std::string("ZENDOK_DISPLAY=window: cannot open a window: ") + SDL_GetError();
+    error = std::string("ZENDOK_DISPLAY=window: cannot open a window: ") + printable(SDL_GetError());
     return false;
   }
   initialised_ = true;
@@ -101,10 +111,14 @@ bool WindowDisplay::open(std::string& error) {
   window_ = SDL_CreateWindow(program_invocation_short_name, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                              size.width, size.height, SDL_WINDOW_RESIZABLE);
   if (window_ == nullptr || SDL_GetWindowSurface(window_) == nullptr) {
-    error = std::string("ZENDOK_DISPLAY=window: cannot open a window: ") + SDL_GetError();
+    error = std::string("ZENDOK_DISPLAY=window: cannot open a window: ") + printable(SDL_GetError());
     close_window();
     return false;
   }
+  SDL_SysWMinfo system{};
+  SDL_VERSION(&system.version);
+  if (SDL_GetWindowWMInfo(window_, &system) == SDL_TRUE && system.subsystem == SDL_SYSWM_X11)
+    x_descriptor_ = window::watch_x_connection(system.info.x11.display);
   SDL_SetWindowMinimumSize(window_, 320, 240);
   // Keys only: no text input, no input method popping up.
   SDL_StopTextInput();
@@ -113,9 +127,14 @@ bool WindowDisplay::open(std::string& error) {
 }
 
 void WindowDisplay::close_window() {
-  if (window_ != nullptr) SDL_DestroyWindow(window_);
+  window::stop_watching_x();
+  // A window destroyed by someone else, or a server gone, is left as it is: SDL would wait
+  // for the window's unmapping forever, or end the process over the broken connection.
+  if (!window::x_trouble()) {
+    if (window_ != nullptr) SDL_DestroyWindow(window_);
+    if (initialised_) SDL_Quit();
+  }
   window_ = nullptr;
-  if (initialised_) SDL_Quit();
   initialised_ = false;
 }
 
@@ -157,16 +176,40 @@ void WindowDisplay::wait_until(WallClock::time_point deadline, InputSink& sink) 
     std::this_thread::sleep_until(deadline);
     return;
   }
+  if (x_descriptor_ >= 0) {
+    // On X the wait is on the connection itself. SDL's own wait would wake itself through a
+    // second connection, by an event sent to the window, which may be gone by then.
+    poll(sink);
+    if (closed_) return;
+    struct pollfd connection = {x_descriptor_, POLLIN, 0};
+    ::poll(&connection, 1, static_cast<int>(left.count()));
+    poll(sink);
+    return;
+  }
   SDL_Event event;
   if (SDL_WaitEventTimeout(&event, static_cast<int>(left.count())) != 0) {
     handle(event, sink);
     poll(sink);
   }
+  tell_trouble(sink);
 }
 
 void WindowDisplay::poll(InputSink& sink) {
   SDL_Event event;
-  while (SDL_PollEvent(&event) != 0) handle(event, sink);
+  // Nothing more goes to SDL once the connection is broken: it would go on reading events
+  // through it.
+  while (!window::x_trouble() && SDL_PollEvent(&event) != 0) handle(event, sink);
+  tell_trouble(sink);
+}
+
+// The window destroyed under the program, or the X server gone: the run ends as when the
+// window is closed, with a line to say so.
+void WindowDisplay::tell_trouble(InputSink& sink) {
+  if (closed_) return;
+  if (std::optional<std::string> trouble = window::x_trouble()) {
+    sink.lost(*trouble);
+    closed_ = true;
+  }
 }
 
 void WindowDisplay::handle(const SDL_Event& event, InputSink& sink) {

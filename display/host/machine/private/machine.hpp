@@ -79,6 +79,7 @@ class Machine final : public InputSink {
   void key(KeyEvent event) override;
   void release_all() override;
   void close() override { close_requested_ = true; }
+  void lost(const std::string& why) override;
 
  private:
   void retrace_begins();
@@ -100,6 +101,7 @@ class Machine final : public InputSink {
   uint64_t retraces_ = 0;
   size_t next_scripted_ = 0;
   bool close_requested_ = false;
+  std::string lost_message_;  // why the display went, if it did
 
   OperationKind last_kind_ = OperationKind::exit;
   int64_t last_first_argument_ = 0;

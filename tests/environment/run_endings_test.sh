@@ -1,0 +1,174 @@
+#!/usr/bin/env bash
+# Every way a headless run ends, one case per call: the exit code (or the signal), the lines
+# on standard error, and what the run's folder holds afterwards: what it held before and the
+# complete outputs, or nothing new at all.
+#
+#   run_endings_test.sh CASE ZENDOK
+#
+# CASE is key, limit, lost-output, file-size, pipe-gone, ignored, or a signal name (TERM,
+# HUP, SEGV, ...): a signal that ends the process, sent while the outputs are half-written.
+set -uo pipefail
+
+case_name="$1"
+zendok="$(realpath "$2")"  # the run starts in its own folder
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+source "$here/../support/run_outputs.sh"
+
+work="$(mktemp -d)"
+out="$work/out"
+mkdir "$out"
+pid=""
+cleanup() {
+  [ -n "$pid" ] && kill -KILL "$pid" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+failures=0
+fail() {
+  echo "FAIL: $*" >&2
+  failures=$((failures + 1))
+}
+
+# Something the run did not write, to show that it is left alone.
+echo "kept" > "$out/earlier.txt"
+
+# Starts zendok headless in the background with every signal at its default action (or as
+# the options to env say), standard error kept.
+start() {
+  (cd "$out" && exec env "${signal_options[@]}" ZENDOK_DISPLAY=headless ZENDOK_TIME=12:00 "$@" "$zendok" \
+     2>"$work/stderr") &
+  pid=$!
+}
+signal_options=(--default-signal)
+
+# Waits for the run to end (at most SECONDS); sets code.
+finish() {
+  local seconds="$1" i
+  for ((i = 0; i < seconds * 20; ++i)); do
+    if ! kill -0 "$pid" 2>/dev/null; then
+      wait "$pid"
+      code=$?
+      pid=""
+      return 0
+    fi
+    sleep 0.05
+  done
+  fail "the run did not end within $seconds s"
+  exit 1
+}
+
+# True once the half-written outputs are there: a picture in the staging folder and the trace's
+# temporary, at most SECONDS.
+wait_half_written() {
+  local seconds="$1" i
+  for ((i = 0; i < seconds * 20; ++i)); do
+    if compgen -G "$out/frames/.partial-*/000005.png" >/dev/null && compgen -G "$out/run.trace.partial-*" >/dev/null; then
+      return 0
+    fi
+    sleep 0.05
+  done
+  fail "the outputs never started"
+  exit 1
+}
+
+expect_code() { [ "$code" = "$1" ] || fail "exit status $code, not $1"; }
+
+# Standard error: exactly these lines, each starting with its setting's name.
+expect_lines() {
+  local expected="$*" got
+  got="$(cut -d: -f1 "$work/stderr" | tr '\n' ' ' | sed 's/ $//')"
+  [ "$got" = "$expected" ] || { fail "standard error names \"$got\", not \"$expected\""; cat "$work/stderr" >&2; }
+}
+
+before="$work/before"
+listing "$out" > "$before"
+# A run that would go on for hours of intro time unless something ends it.
+endless=(ZENDOK_LIMIT=36000s ZENDOK_CAPTURE=frames/ ZENDOK_TRACE=run.trace)
+
+case "$case_name" in
+  key)
+    start ZENDOK_KEYS=1s:space ZENDOK_CAPTURE=frames/ ZENDOK_TRACE=run.trace
+    finish 60
+    expect_code 0
+    expect_lines ""
+    expect_left "$out" "$before" frames/ run.trace
+    [ "$(ls "$out/frames" | wc -l)" = "$(trace_retraces "$out/run.trace")" ] || fail "not one picture per retrace"
+    ;;
+  limit)
+    start ZENDOK_LIMIT=1s ZENDOK_CAPTURE=run.gif ZENDOK_TRACE=run.trace
+    finish 60
+    expect_code 124
+    expect_lines ZENDOK_LIMIT
+    expect_left "$out" "$before" run.gif run.trace
+    ;;
+  lost-output)
+    # The trace goes to a device that takes nothing (as /dev/full): the run still ends at the
+    # limit, both lines are printed, and the exit code says the output was lost.
+    if ! mknod "$out/run.trace" c 1 7 2>/dev/null; then
+      echo "skipped: cannot make a device node here"
+      exit 0
+    fi
+    listing "$out" > "$before"
+    start ZENDOK_LIMIT=1s ZENDOK_CAPTURE=run.gif ZENDOK_TRACE=run.trace
+    finish 60
+    expect_code 2
+    expect_lines ZENDOK_LIMIT ZENDOK_TRACE
+    [ -c "$out/run.trace" ] || fail "the device is no longer a device"
+    expect_left "$out" "$before" run.gif
+    ;;
+  file-size)
+    # A file size limit (300 KiB) the capture outgrows and the trace does not, with SIGXFSZ
+    # ignored: the capture is lost and said to be, the trace is whole.
+    (ulimit -f 300 && cd "$out" && exec env --ignore-signal=XFSZ ZENDOK_DISPLAY=headless ZENDOK_TIME=12:00 \
+       ZENDOK_LIMIT=1s ZENDOK_CAPTURE=run.gif ZENDOK_TRACE=run.trace "$zendok" 2>"$work/stderr") &
+    pid=$!
+    finish 60
+    expect_code 2
+    expect_lines ZENDOK_LIMIT ZENDOK_CAPTURE
+    expect_left "$out" "$before" run.trace
+    ;;
+  pipe-gone)
+    # The trace goes into a pipe whose reader stops early: SIGPIPE ends the run, and the
+    # capture's temporaries go with it.
+    mkfifo "$out/run.trace"
+    listing "$out" > "$before"
+    head -c 1000 "$out/run.trace" > /dev/null &
+    start "${endless[@]}"
+    finish 60
+    expect_code $((128 + $(kill -l PIPE)))
+    expect_left "$out" "$before"
+    ;;
+  ignored)
+    # Started with HUP and INT ignored (nohup, a background job): they stay ignored, and the
+    # run goes on writing until TERM ends it.
+    signal_options=(--default-signal --ignore-signal=HUP --ignore-signal=INT)
+    start "${endless[@]}"
+    wait_half_written 20
+    kill -HUP "$pid"
+    kill -INT "$pid"
+    # Pictures still come after both signals.
+    staged() { ls "$out"/frames/.partial-*/ 2>/dev/null | wc -l; }
+    seen="$(staged)"
+    for ((i = 0; i < 200 && $(staged) <= seen + 20; ++i)); do sleep 0.05; done
+    [ "$(staged)" -gt $((seen + 20)) ] || fail "the run stopped after an ignored signal"
+    kill -TERM "$pid"
+    finish 20
+    expect_code $((128 + $(kill -l TERM)))
+    expect_left "$out" "$before"
+    ;;
+  *)
+    number="$(kill -l "$case_name" 2>/dev/null)" || { echo "unknown case $case_name" >&2; exit 2; }
+    ulimit -c 0
+    start "${endless[@]}"
+    wait_half_written 20
+    kill -s "$case_name" "$pid"
+    finish 20
+    expect_code $((128 + number))
+    expect_lines ""
+    expect_left "$out" "$before"
+    ;;
+esac
+
+[ "$failures" -eq 0 ] || exit 1
+echo "ok: $case_name"
