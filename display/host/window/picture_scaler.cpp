@@ -7,67 +7,79 @@ namespace host::window {
 
 namespace {
 
-// a and b mixed, b weighing weight / 256; red and blue are mixed together in one word.
-inline uint32_t mix(uint32_t a, uint32_t b, uint32_t weight) {
-  const uint32_t keep = 256 - weight;
-  const uint32_t red_blue = ((a & 0xFF00FFu) * keep + (b & 0xFF00FFu) * weight) >> 8;
-  const uint32_t green = ((a & 0x00FF00u) * keep + (b & 0x00FF00u) * weight) >> 8;
-  return (red_blue & 0xFF00FFu) | (green & 0x00FF00u);
-}
-
 void fill_black(uint32_t* row, int count) {
   if (count > 0) memset(row, 0, static_cast<size_t>(count) * sizeof(uint32_t));
 }
 
 }  // namespace
 
+PictureScaler::PictureScaler(Code code) {
+  code_ = code == Code::fastest ? avx2_rows() : nullptr;
+  if (code_ == nullptr) code_ = &portable_rows;
+}
+
 void PictureScaler::plan(Size picture, Size drawable) {
   if (picture == picture_size_ && drawable == drawable_) return;
   picture_size_ = picture;
   drawable_ = drawable;
   rect_ = picture_rect(drawable);
-  columns_ = axis_taps(picture.width, rect_.width);
+  columns_ = plan_columns(axis_taps(picture.width, rect_.width), picture.width);
   rows_ = axis_taps(picture.height, rect_.height);
-  widened_.assign(static_cast<size_t>(picture.height) * static_cast<size_t>(rect_.width), 0);
+  for (std::vector<uint32_t>& row : widened_) row.assign(static_cast<size_t>(rect_.width), 0);
 }
 
-void PictureScaler::draw(const RgbPicture& picture, Size drawable, uint32_t* pixels, int pitch) {
-  if (drawable.width <= 0 || drawable.height <= 0) return;
+const uint32_t* PictureScaler::widened(const RgbPicture& picture, int row, uint32_t* into) {
+  const int slot = row & 1;
+  if (widened_row_[slot] != row) {
+    uint32_t* out = into != nullptr ? into : widened_[slot].data();
+    code_->widen(picture.pixels.data() + static_cast<size_t>(row) * picture.width, picture.width, columns_, out);
+    widened_row_[slot] = row;
+    widened_at_[slot] = out;
+  }
+  return widened_at_[slot];
+}
+
+Rect PictureScaler::draw(const RgbPicture& picture, Size drawable, uint32_t* pixels, int pitch) {
+  if (drawable.width <= 0 || drawable.height <= 0) return {};
   plan({picture.width, picture.height}, drawable);
   const int width = rect_.width;
-  if (width <= 0 || picture.width == 0 || picture.height == 0 ||
+  uint32_t* top_left = pixels + static_cast<ptrdiff_t>(rect_.y) * pitch + rect_.x;
+  if (width <= 0) return rect_;
+  if (picture.width == 0 || picture.height == 0 ||
       picture.pixels.size() < static_cast<size_t>(picture.width) * picture.height) {
-    for (int y = 0; y < drawable.height; ++y) fill_black(pixels + static_cast<ptrdiff_t>(y) * pitch, drawable.width);
-    return;
+    for (int y = 0; y < rect_.height; ++y) fill_black(top_left + static_cast<ptrdiff_t>(y) * pitch, width);
+    return rect_;
   }
 
-  for (int y = 0; y < picture.height; ++y) {
-    const uint32_t* source = picture.pixels.data() + static_cast<size_t>(y) * picture.width;
-    uint32_t* out = widened_.data() + static_cast<size_t>(y) * width;
-    for (int x = 0; x < width; ++x) {
-      const Tap tap = columns_[static_cast<size_t>(x)];
-      out[x] = tap.weight == 0 ? source[tap.first] : mix(source[tap.first], source[tap.second], tap.weight);
+  // Window rows in order; each picture row is widened once, just before its first use,
+  // so the rows worked on stay in the cache and the window is written in one pass.
+  widened_row_[0] = widened_row_[1] = -1;
+  const size_t row_bytes = static_cast<size_t>(width) * sizeof(uint32_t);
+  for (int y = 0; y < rect_.height; ++y) {
+    uint32_t* out = top_left + static_cast<ptrdiff_t>(y) * pitch;
+    const Tap tap = rows_[static_cast<size_t>(y)];
+    if (tap.weight == 0) {
+      // A window row that is a picture row's first copy is where that row is widened.
+      const uint32_t* copy = widened(picture, tap.first, out);
+      if (copy != out) memcpy(out, copy, row_bytes);
+    } else {
+      const uint32_t* upper = widened(picture, tap.first, nullptr);
+      code_->blend(upper, widened(picture, tap.second, nullptr), tap.weight, width, out);
     }
   }
+  return rect_;
+}
 
+void PictureScaler::draw_bars(Size drawable, uint32_t* pixels, int pitch) {
+  const Rect rect = picture_rect(drawable);
   for (int y = 0; y < drawable.height; ++y) {
     uint32_t* row = pixels + static_cast<ptrdiff_t>(y) * pitch;
-    const int inside = y - rect_.y;
-    if (inside < 0 || inside >= rect_.height) {
+    if (y < rect.y || y >= rect.y + rect.height || rect.width <= 0) {
       fill_black(row, drawable.width);
       continue;
     }
-    fill_black(row, rect_.x);
-    fill_black(row + rect_.x + width, drawable.width - rect_.x - width);
-    const Tap tap = rows_[static_cast<size_t>(inside)];
-    const uint32_t* upper = widened_.data() + static_cast<size_t>(tap.first) * width;
-    uint32_t* out = row + rect_.x;
-    if (tap.weight == 0) {
-      memcpy(out, upper, static_cast<size_t>(width) * sizeof(uint32_t));
-      continue;
-    }
-    const uint32_t* lower = widened_.data() + static_cast<size_t>(tap.second) * width;
-    for (int x = 0; x < width; ++x) out[x] = mix(upper[x], lower[x], tap.weight);
+    fill_black(row, rect.x);
+    fill_black(row + rect.x + rect.width, drawable.width - rect.x - rect.width);
   }
 }
 

@@ -1,31 +1,48 @@
 #pragma once
-// Draws a scanned-out picture into a window-sized buffer of 0x00RRGGBB pixels: black bars
-// around the 4:3 rectangle, the picture enlarged into it as window_layout.hpp describes.
-// Done on the CPU so the window needs nothing from the graphics driver but a plain copy.
+// Draws a scanned-out picture into a window-sized buffer of 0x00RRGGBB pixels: the picture
+// enlarged into the 4:3 rectangle as window_layout.hpp describes, and the black bars around
+// it when the buffer is new. Done on the CPU so the window needs nothing from the graphics
+// driver but a plain copy.
 
 #include <stdint.h>
 
 #include <vector>
 
 #include "host/scan_out/picture.hpp"
+#include "host/window/scaler_rows.hpp"
 #include "host/window/window_layout.hpp"
 
 namespace host::window {
 
 class PictureScaler {
  public:
-  // `pixels` holds drawable.height rows of `pitch` pixels (pitch >= drawable.width).
-  void draw(const RgbPicture& picture, Size drawable, uint32_t* pixels, int pitch);
+  // The fastest code the processor runs, or plain C++ only; both draw the same pixels.
+  enum class Code { fastest, portable };
+  explicit PictureScaler(Code code = Code::fastest);
+
+  // Draws the picture into its rectangle of the drawable area and returns the rectangle;
+  // nothing outside it is written. `pixels` holds drawable.height rows of `pitch` pixels
+  // (pitch >= drawable.width). An empty picture leaves the rectangle black.
+  Rect draw(const RgbPicture& picture, Size drawable, uint32_t* pixels, int pitch);
+
+  // Blackens everything around the picture rectangle: once for every new buffer.
+  static void draw_bars(Size drawable, uint32_t* pixels, int pitch);
 
  private:
   void plan(Size picture, Size drawable);
+  // The widened picture row `row`, made on first use (into `into` when given, else a row
+  // of its own); two are kept, as window rows only ever need a row and the one after it.
+  const uint32_t* widened(const RgbPicture& picture, int row, uint32_t* into);
 
+  const RowCode* code_;
   Size picture_size_;
   Size drawable_;
   Rect rect_;
-  std::vector<Tap> columns_;
+  ColumnPlan columns_;
   std::vector<Tap> rows_;
-  std::vector<uint32_t> widened_;  // every picture row stretched to the rectangle's width
+  std::vector<uint32_t> widened_[2];
+  int widened_row_[2] = {-1, -1};
+  const uint32_t* widened_at_[2] = {nullptr, nullptr};
 };
 
 }  // namespace host::window

@@ -73,6 +73,12 @@ class WindowDisplay final : public Display {
   RgbPicture shown_;                // the picture in the window now
   std::vector<uint32_t> converted_;  // for a window whose pixels are not 0x00RRGGBB words
   bool redraw_ = true;              // the window needs drawing even if the picture is the same
+  // The bars are drawn once into each new surface, and the whole window pushed only when it
+  // was uncovered or resized; a new picture pushes its rectangle alone.
+  SDL_Surface* barred_surface_ = nullptr;
+  Size barred_size_;
+  bool bars_wanted_ = true;
+  bool push_whole_ = true;
   bool closed_ = false;
   int x_descriptor_ = -1;           // the X connection, when the window is on X
 };
@@ -154,17 +160,38 @@ void WindowDisplay::draw() {
   SDL_Surface* surface = SDL_GetWindowSurface(window_);
   if (surface == nullptr || surface->w <= 0 || surface->h <= 0) return;
   const Size drawable{surface->w, surface->h};
+  const bool bars = bars_wanted_ || surface != barred_surface_ || !(drawable == barred_size_);
   if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+  window::Rect rect;
   if (takes_rgb_words(*surface->format)) {
-    scaler_.draw(shown_, drawable, static_cast<uint32_t*>(surface->pixels), surface->pitch / 4);
+    uint32_t* pixels = static_cast<uint32_t*>(surface->pixels);
+    if (bars) window::PictureScaler::draw_bars(drawable, pixels, surface->pitch / 4);
+    rect = scaler_.draw(shown_, drawable, pixels, surface->pitch / 4);
   } else {
     converted_.resize(static_cast<size_t>(drawable.width) * drawable.height);
-    scaler_.draw(shown_, drawable, converted_.data(), drawable.width);
-    SDL_ConvertPixels(drawable.width, drawable.height, SDL_PIXELFORMAT_RGB888, converted_.data(), drawable.width * 4,
-                      surface->format->format, surface->pixels, surface->pitch);
+    if (bars) window::PictureScaler::draw_bars(drawable, converted_.data(), drawable.width);
+    rect = scaler_.draw(shown_, drawable, converted_.data(), drawable.width);
+    // Only what was drawn is converted: the whole surface after bars, else the rectangle.
+    window::Rect area = bars ? window::Rect{0, 0, drawable.width, drawable.height} : rect;
+    if (area.width > 0 && area.height > 0) {
+      const size_t from = static_cast<size_t>(area.y) * drawable.width + area.x;
+      uint8_t* to = static_cast<uint8_t*>(surface->pixels) + static_cast<size_t>(area.y) * surface->pitch +
+                    static_cast<size_t>(area.x) * surface->format->BytesPerPixel;
+      SDL_ConvertPixels(area.width, area.height, SDL_PIXELFORMAT_RGB888, converted_.data() + from, drawable.width * 4,
+                        surface->format->format, to, surface->pitch);
+    }
   }
   if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
-  SDL_UpdateWindowSurface(window_);
+  if (bars || push_whole_ || rect.width <= 0 || rect.height <= 0) {
+    SDL_UpdateWindowSurface(window_);
+  } else {
+    const SDL_Rect pushed{rect.x, rect.y, rect.width, rect.height};
+    SDL_UpdateWindowSurfaceRects(window_, &pushed, 1);
+  }
+  barred_surface_ = surface;
+  barred_size_ = drawable;
+  bars_wanted_ = false;
+  push_whole_ = false;
   redraw_ = false;
 }
 
@@ -229,10 +256,14 @@ void WindowDisplay::handle(const SDL_Event& event, InputSink& sink) {
           sink.release_all();
           keys_.focus_lost();
           break;
-        case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SIZE_CHANGED:
+          bars_wanted_ = true;
+          redraw_ = true;
+          break;
+        case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SHOWN:
         case SDL_WINDOWEVENT_RESTORED:
+          push_whole_ = true;
           redraw_ = true;
           break;
         default:
@@ -257,6 +288,7 @@ void WindowDisplay::toggle_fullscreen() {
   bool fullscreen = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
   SDL_SetWindowFullscreen(window_, fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
   SDL_ShowCursor(fullscreen ? SDL_ENABLE : SDL_DISABLE);
+  bars_wanted_ = true;
   redraw_ = true;
 }
 
