@@ -23,14 +23,23 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A short run: text pictures with a changing palette and page, then mode 0x13 pictures.
+// A short run: text pictures with a changing palette and page, then mode 0x13 pictures;
+// a few retraces in each mode change nothing and come with the last picture's number.
 struct SampleRun {
   std::vector<uint64_t> retraces;
   std::vector<host::RgbPicture> pictures;
 
+  static bool still(uint64_t retrace) { return (retrace >= 10 && retrace <= 14) || (retrace >= 30 && retrace <= 33); }
+
   void play(host::Recorder& recorder) {
     host::Adapter adapter;
+    uint64_t picture = 0;
     for (uint64_t retrace = 1; retrace <= 40; ++retrace) {
+      if (still(retrace)) {
+        record(recorder, adapter, retrace, picture);
+        continue;
+      }
+      ++picture;
       if (retrace == 25) adapter.set_mode(graphics_mode_320x200);
       if (adapter.graphics()) {
         adapter.graphics_page[(retrace * 997) % graphics_page_bytes] = static_cast<uint8_t>(retrace * 5);
@@ -40,11 +49,15 @@ struct SampleRun {
         adapter.attribute_at(retrace, 3) = static_cast<uint8_t>(retrace & 15);
         adapter.dac[7] = {static_cast<uint8_t>(retrace), static_cast<uint8_t>(retrace), 63};
       }
-      recorder.record(adapter, retrace);
-      retraces.push_back(retrace);
-      pictures.emplace_back();
-      host::scan_out(adapter, retrace, pictures.back());
+      record(recorder, adapter, retrace, picture);
     }
+  }
+
+  void record(host::Recorder& recorder, const host::Adapter& adapter, uint64_t retrace, uint64_t picture) {
+    recorder.record(adapter, retrace, picture);
+    retraces.push_back(retrace);
+    pictures.emplace_back();
+    host::scan_out(adapter, retrace, pictures.back());
   }
 };
 
@@ -124,12 +137,22 @@ TEST_F(CaptureTest, FolderHoldsOnePngPerRetraceByNumber) {
   recorder.reset();
   size_t files = std::distance(fs::directory_iterator(folder_ / "frames"), fs::directory_iterator());
   EXPECT_EQ(files, run.retraces.size());
+  ino_t last_file = 0;
   for (size_t i = 0; i < run.retraces.size(); ++i) {
     char name[16];
     snprintf(name, sizeof name, "%06llu.png", static_cast<unsigned long long>(run.retraces[i]));
     test_support::PngFile png = read_png(folder_ / "frames" / name);
     EXPECT_TRUE(png.indexed) << name;
     expect_same_picture(run.pictures[i], png.width, png.height, png.pixels, png.width, name);
+    struct stat file{};
+    ASSERT_EQ(stat((folder_ / "frames" / name).c_str(), &file), 0) << name;
+    // A retrace that shows the last picture again is that file under another name.
+    if (SampleRun::still(run.retraces[i])) {
+      EXPECT_EQ(file.st_ino, last_file) << name;
+    } else {
+      EXPECT_NE(file.st_ino, last_file) << name;
+    }
+    last_file = file.st_ino;
   }
   expect_ordinary_permissions(folder_ / "frames" / "000001.png");
 }

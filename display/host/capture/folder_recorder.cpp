@@ -95,10 +95,23 @@ class FolderRecorder : public Recorder {
     return fail(strerror(EEXIST), error);
   }
 
-  void record(const Adapter& adapter, uint64_t retrace) override {
+  void record(const Adapter& adapter, uint64_t retrace, uint64_t picture) override {
     if (!failure_.empty()) return;
-    scan_out_indexed(adapter, retrace, picture_);
     std::string name = staging_ + "/" + picture_name(retrace);
+    if (!last_file_.empty() && picture == last_picture_) {
+      // The same picture as the last file: another name for that file, nothing encoded.
+      // Where the file system has no hard links (or no more), the picture is kept and
+      // written again.
+      if (link(last_file_.c_str(), name.c_str()) == 0) {
+        staged_.push_back(retrace);
+        last_file_ = name;
+        return;
+      }
+    } else {
+      scan_out_indexed(adapter, retrace, picture_);
+    }
+    last_picture_ = picture;
+    last_file_.clear();
     int descriptor = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
     FILE* file = descriptor >= 0 ? fdopen(descriptor, "wb") : nullptr;
     if (file == nullptr) {
@@ -117,7 +130,11 @@ class FolderRecorder : public Recorder {
       written = false;
       reason = strerror(errno);
     }
-    if (!written) failure_ = reason;
+    if (!written) {
+      failure_ = reason;
+      return;
+    }
+    last_file_ = name;
   }
 
   bool commit(std::string& error) override {
@@ -154,7 +171,9 @@ class FolderRecorder : public Recorder {
   bool committed_ = false;
   std::vector<uint64_t> staged_;
   std::string failure_;
-  IndexedPicture picture_;
+  IndexedPicture picture_;         // the picture of the last file written
+  uint64_t last_picture_ = 0;       // and its number
+  std::string last_file_;          // the last file staged; empty before the first
 };
 
 }  // namespace

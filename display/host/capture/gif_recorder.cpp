@@ -83,19 +83,26 @@ class GifRecorder : public Recorder {
 
   bool open(const std::string& path, std::string& error) { return file_.open("ZENDOK_CAPTURE", path, error); }
 
-  void record(const Adapter& adapter, uint64_t retrace) override {
+  void record(const Adapter& adapter, uint64_t retrace, uint64_t picture) override {
     if (!failure_.empty()) return;
-    scan_out_indexed(adapter, retrace, next_);
+    // The pending picture again: no scan-out, and its frame will carry no change.
+    const bool again = have_pending_ && picture == pending_picture_;
+    if (!again) scan_out_indexed(adapter, retrace, next_);
     if (gif_ == nullptr) {
       if (!start(next_)) return;
     } else {
-      write_pending(rounded_centiseconds(retrace) - rounded_centiseconds(pending_retrace_), !same_size(pending_, next_));
+      write_pending(rounded_centiseconds(retrace) - rounded_centiseconds(pending_retrace_),
+                    !again && !same_size(pending_, next_));
     }
-    // The pending frame becomes the one before; the new picture becomes pending.
-    std::swap(before_, pending_);
-    std::swap(pending_, next_);
-    have_before_ = have_pending_;
-    have_pending_ = true;
+    if (!again) {
+      // The pending frame becomes the one before; the new picture becomes pending.
+      std::swap(before_, pending_);
+      std::swap(pending_, next_);
+      have_before_ = have_pending_;
+      have_pending_ = true;
+    }
+    pending_again_ = again;
+    pending_picture_ = picture;
     pending_retrace_ = retrace;
   }
 
@@ -165,8 +172,11 @@ class GifRecorder : public Recorder {
     if (!check(EGifPutExtension(gif_, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(length), extension))) return;
 
     Rectangle area{0, 0, frame.width, frame.height};
-    if (have_before_ && !before_cleared_ && same_size(before_, frame) && same_palette(before_, frame))
+    if (pending_again_ && !before_cleared_) {
+      area = {0, 0, 1, 1};  // the frame before showed this very picture
+    } else if (have_before_ && !before_cleared_ && same_size(before_, frame) && same_palette(before_, frame)) {
       area = changed_area(before_, frame);
+    }
     before_cleared_ = cleared;
 
     ColorMapObject* map = same_palette(frame, global_) ? nullptr : colour_map_of(frame);
@@ -196,7 +206,9 @@ class GifRecorder : public Recorder {
   IndexedPicture global_;
   IndexedPicture before_, pending_, next_;
   bool have_before_ = false, have_pending_ = false, before_cleared_ = false;
+  bool pending_again_ = false;  // the pending picture is the one of the frame written last
   uint64_t pending_retrace_ = 0;
+  uint64_t pending_picture_ = 0;
   uint16_t screen_width_ = 0, screen_height_ = 0;
   std::vector<GifByteType> row_;
 };

@@ -11,8 +11,10 @@ class PngRecorder : public Recorder {
  public:
   bool open(const std::string& path, std::string& error) { return file_.open("ZENDOK_CAPTURE", path, error); }
 
-  void record(const Adapter& adapter, uint64_t retrace) override {
+  void record(const Adapter& adapter, uint64_t retrace, uint64_t picture) override {
+    if (recorded_ && picture == last_picture_) return;  // last_ holds it already
     scan_out_indexed(adapter, retrace, last_);
+    last_picture_ = picture;
     recorded_ = true;
   }
 
@@ -32,6 +34,7 @@ class PngRecorder : public Recorder {
  private:
   PendingFile file_;
   IndexedPicture last_;
+  uint64_t last_picture_ = 0;
   bool recorded_ = false;
 };
 

@@ -42,7 +42,9 @@ class Display {
   virtual bool wants_rgb() const { return false; }
 
   // The start of retrace number `retrace` (1 for the first): the adapter as it is now.
-  virtual void show(const Adapter& adapter, const RgbPicture* rgb, uint64_t retrace) = 0;
+  // `picture` numbers what it shows (PictureWatch): a number the display has drawn already
+  // means a picture it has, and nothing needs drawing unless the display lost it.
+  virtual void show(const Adapter& adapter, const RgbPicture* rgb, uint64_t retrace, uint64_t picture) = 0;
 
   // Live displays: sleep until the deadline or until input arrives, handing input to the
   // sink. Returning early is allowed; the machine calls again as long as it has to wait.

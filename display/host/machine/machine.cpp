@@ -145,17 +145,21 @@ void Machine::idle() {
 
 void Machine::retrace_begins() {
   ++retraces_;
-  if (outputs_.recorder) outputs_.recorder->record(adapter, retraces_);
+  // Only those that take pictures need them numbered; headless runs without a capture skip it.
+  const uint64_t picture = outputs_.recorder || live_ ? watch_.picture(adapter, retraces_) : retraces_;
+  if (outputs_.recorder) outputs_.recorder->record(adapter, retraces_, picture);
   if (options_.on_retrace) options_.on_retrace(adapter, retraces_);
   if (display_ == nullptr) return;
   // A live display that fell behind shows only the latest of the pictures it owes.
   bool late = live_ && retrace_start_ns(retraces_ + 1) <= wall_elapsed();
   if (!late) {
     if (display_->wants_rgb()) {
-      scan_out(adapter, retraces_, rgb_);
-      display_->show(adapter, &rgb_, retraces_);
+      // The same picture as the last scan-out is still in rgb_.
+      if (rgb_picture_ != picture || rgb_.pixels.empty()) scan_out(adapter, retraces_, rgb_);
+      rgb_picture_ = picture;
+      display_->show(adapter, &rgb_, retraces_, picture);
     } else {
-      display_->show(adapter, nullptr, retraces_);
+      display_->show(adapter, nullptr, retraces_, picture);
     }
   }
   display_->poll(*this);

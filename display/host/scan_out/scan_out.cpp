@@ -103,11 +103,8 @@ void scan_out_text(const Adapter& adapter, uint64_t retrace, const Pixel (&colou
     }
   }
 
-  if (!adapter.cursor_shown() || !cursor_blink_on(retrace) || adapter.cursor_column >= text_columns ||
-      adapter.cursor_row >= text_rows)
-    return;
-  unsigned first = adapter.cursor_start < text_cell_height ? adapter.cursor_start : text_cell_height - 1;
-  unsigned last = adapter.cursor_end < text_cell_height ? adapter.cursor_end : text_cell_height - 1;
+  unsigned first, last;
+  if (!cursor_lines(adapter, retrace, first, last)) return;
   Pixel ink = colour[adapter.attribute_at(adapter.cursor_column, adapter.cursor_row) & 15];
   for (unsigned line = first; line <= last; ++line) {
     Pixel* pixels = out + (adapter.cursor_row * text_cell_height + line) * text_picture_width +
@@ -133,6 +130,15 @@ std::array<uint8_t, 3> widened(DacColor colour) {
 }
 
 }  // namespace
+
+bool cursor_lines(const Adapter& adapter, uint64_t retrace, unsigned& first, unsigned& last) {
+  if (!adapter.cursor_shown() || !cursor_blink_on(retrace) || adapter.cursor_column >= text_columns ||
+      adapter.cursor_row >= text_rows)
+    return false;
+  first = adapter.cursor_start < text_cell_height ? adapter.cursor_start : text_cell_height - 1;
+  last = adapter.cursor_end < text_cell_height ? adapter.cursor_end : text_cell_height - 1;
+  return true;
+}
 
 void scan_out(const Adapter& adapter, uint64_t retrace, RgbPicture& out) {
   if (adapter.graphics()) {

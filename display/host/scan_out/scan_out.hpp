@@ -37,6 +37,10 @@ constexpr bool blink_on(uint64_t retrace) { return (retrace / 16) % 2 == 0; }
 // Whether the cursor is drawn at this retrace.
 constexpr bool cursor_blink_on(uint64_t retrace) { return (retrace / 8) % 2 == 0; }
 
+// The scan lines of its cell the text cursor fills at this retrace (first..last); false when
+// no cursor is drawn.
+bool cursor_lines(const Adapter& adapter, uint64_t retrace, unsigned& first, unsigned& last);
+
 void scan_out(const Adapter& adapter, uint64_t retrace, RgbPicture& out);
 
 // The same picture with palette indices: the page byte and the DAC in mode 0x13, the text

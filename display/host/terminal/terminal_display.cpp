@@ -50,13 +50,16 @@ class TerminalDisplay final : public Display {
 
   bool live() const override { return true; }
 
-  void show(const Adapter& adapter, const RgbPicture*, uint64_t) override {
+  void show(const Adapter& adapter, const RgbPicture*, uint64_t, uint64_t picture) override {
     take_signals();
     if (gone_) return;
     if (!pending_.empty()) {
       drain();
       if (!pending_.empty()) return;  // still draining: this picture is dropped
     }
+    // The terminal shows this picture already.
+    if (have_shown_ && picture == sent_picture_) return;
+    sent_picture_ = picture;
     compose_picture(adapter, columns_, rows_, depth_, next_);
     out_.clear();
     encode_picture(have_shown_ ? &shown_ : nullptr, next_, depth_, state_, out_);
@@ -245,6 +248,7 @@ class TerminalDisplay final : public Display {
   CellPicture shown_;
   CellPicture next_;
   bool have_shown_ = false;
+  uint64_t sent_picture_ = 0;
   TerminalState state_;
   std::string out_;
   std::string pending_;

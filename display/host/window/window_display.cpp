@@ -54,13 +54,13 @@ class WindowDisplay final : public Display {
 
   bool live() const override { return true; }
   bool wants_rgb() const override { return true; }
-  void show(const Adapter& adapter, const RgbPicture* rgb, uint64_t retrace) override;
+  void show(const Adapter& adapter, const RgbPicture* rgb, uint64_t retrace, uint64_t picture) override;
   void wait_until(WallClock::time_point deadline, InputSink& sink) override;
   void poll(InputSink& sink) override;
   void finish(const Adapter& adapter, int exit_code) override;
 
  private:
-  void draw();
+  void draw(const RgbPicture& picture);
   void handle(const SDL_Event& event, InputSink& sink);
   void toggle_fullscreen();
   void tell_trouble(InputSink& sink);
@@ -70,7 +70,7 @@ class WindowDisplay final : public Display {
   bool initialised_ = false;  // SDL's video subsystem is ours to shut down
   window::PictureScaler scaler_;
   window::KeyRouter keys_;
-  RgbPicture shown_;                // the picture in the window now
+  uint64_t drawn_picture_ = 0;      // the number of the picture in the window now
   std::vector<uint32_t> converted_;  // for a window whose pixels are not 0x00RRGGBB words
   bool redraw_ = true;              // the window needs drawing even if the picture is the same
   // The bars are drawn once into each new surface, and the whole window pushed only when it
@@ -128,7 +128,7 @@ bool WindowDisplay::open(std::string& error) {
   SDL_SetWindowMinimumSize(window_, 320, 240);
   // Keys only: no text input, no input method popping up.
   SDL_StopTextInput();
-  draw();
+  draw(RgbPicture{});
   return true;
 }
 
@@ -146,17 +146,15 @@ void WindowDisplay::close_window() {
 
 void WindowDisplay::finish(const Adapter&, int) { close_window(); }
 
-void WindowDisplay::show(const Adapter&, const RgbPicture* rgb, uint64_t) {
+void WindowDisplay::show(const Adapter&, const RgbPicture* rgb, uint64_t, uint64_t picture) {
   if (window_ == nullptr || rgb == nullptr) return;
   // Most retraces of the fade intro show the same picture again; the window keeps it.
-  if (!redraw_ && rgb->width == shown_.width && rgb->height == shown_.height && rgb->pixels == shown_.pixels) return;
-  shown_.width = rgb->width;
-  shown_.height = rgb->height;
-  shown_.pixels = rgb->pixels;
-  draw();
+  if (!redraw_ && picture == drawn_picture_) return;
+  draw(*rgb);
+  drawn_picture_ = picture;
 }
 
-void WindowDisplay::draw() {
+void WindowDisplay::draw(const RgbPicture& picture) {
   SDL_Surface* surface = SDL_GetWindowSurface(window_);
   if (surface == nullptr || surface->w <= 0 || surface->h <= 0) return;
   const Size drawable{surface->w, surface->h};
@@ -166,11 +164,11 @@ void WindowDisplay::draw() {
   if (takes_rgb_words(*surface->format)) {
     uint32_t* pixels = static_cast<uint32_t*>(surface->pixels);
     if (bars) window::PictureScaler::draw_bars(drawable, pixels, surface->pitch / 4);
-    rect = scaler_.draw(shown_, drawable, pixels, surface->pitch / 4);
+    rect = scaler_.draw(picture, drawable, pixels, surface->pitch / 4);
   } else {
     converted_.resize(static_cast<size_t>(drawable.width) * drawable.height);
     if (bars) window::PictureScaler::draw_bars(drawable, converted_.data(), drawable.width);
-    rect = scaler_.draw(shown_, drawable, converted_.data(), drawable.width);
+    rect = scaler_.draw(picture, drawable, converted_.data(), drawable.width);
     // Only what was drawn is converted: the whole surface after bars, else the rectangle.
     window::Rect area = bars ? window::Rect{0, 0, drawable.width, drawable.height} : rect;
     if (area.width > 0 && area.height > 0) {

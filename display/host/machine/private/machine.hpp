@@ -15,6 +15,7 @@
 #include "host/pc/adapter.hpp"
 #include "host/pc/keyboard.hpp"
 #include "host/scan_out/picture.hpp"
+#include "host/scan_out/picture_watch.hpp"
 
 namespace host {
 
@@ -106,6 +107,9 @@ class Machine final : public InputSink {
   OperationKind last_kind_ = OperationKind::exit;
   int64_t last_first_argument_ = 0;
 
+  // What the pictures are numbered by, and the number of the one in rgb_.
+  PictureWatch watch_;
+  uint64_t rgb_picture_ = 0;
   RgbPicture rgb_;
 };
 
