@@ -8,7 +8,7 @@ namespace {
 class HeadlessDisplay final : public Display {
  public:
   bool live() const override { return false; }
-  void show(const Adapter&, const RgbPicture*, uint64_t, uint64_t) override {}
+  void show(const Adapter&, const RgbPicture*, uint64_t, const PictureWatch&) override {}
   void wait_until(WallClock::time_point, InputSink&) override {}
   void poll(InputSink&) override {}
   void finish(const Adapter&, int) override {}

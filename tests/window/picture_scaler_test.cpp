@@ -171,3 +171,43 @@ TEST(PictureScaler, EveryPixelEqualsThePlainReferenceAtEverySize) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PictureScaler, RedrawingChangedRowsEqualsDrawingTheWholePicture) {
+  struct Case {
+    Size picture, window;
+    host::PictureRows rows;
+  } cases[] = {
+      {{720, 400}, {960, 720}, {0, 1}},     {{720, 400}, {960, 720}, {16, 32}},   {{720, 400}, {960, 720}, {399, 400}},
+      {{720, 400}, {1001, 600}, {0, 400}},  {{320, 200}, {960, 720}, {57, 58}},   {{320, 200}, {1920, 1440}, {100, 180}},
+      {{320, 200}, {333, 251}, {199, 200}}, {{720, 400}, {967, 725}, {200, 200}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.picture.width << "x" << c.picture.height << " in " << c.window.width << "x"
+                                      << c.window.height << ", rows " << c.rows.first << ".." << c.rows.end);
+    host::RgbPicture before = noise(static_cast<uint16_t>(c.picture.width), static_cast<uint16_t>(c.picture.height));
+    host::RgbPicture after = before;
+    for (unsigned y = c.rows.first; y < c.rows.end; ++y)
+      for (unsigned x = 0; x < after.width; ++x) after.pixels[y * after.width + x] ^= 0x804020;
+
+    PictureScaler scaler;
+    Window redrawn(c.window, c.window.width), whole(c.window, c.window.width);
+    draw_all(scaler, before, redrawn);
+    const Rect part = scaler.draw(after, c.window, redrawn.pixels.data(), redrawn.pitch, c.rows);
+    draw_all(scaler, after, whole);
+    EXPECT_EQ(redrawn.pixels, whole.pixels);
+    const Rect rect = picture_rect(c.window);
+    EXPECT_EQ(part.x, rect.x);
+    EXPECT_EQ(part.width, c.rows.empty() ? part.width : rect.width);
+    EXPECT_GE(part.y, rect.y);
+    EXPECT_LE(part.y + part.height, rect.y + rect.height);
+    if (c.rows.empty()) {
+      EXPECT_EQ(part.height, 0) << "no changed row, nothing drawn";
+    } else if (c.rows.end - c.rows.first < c.picture.height / 4) {
+      EXPECT_LT(part.height, rect.height / 2) << "a few rows redraw a band, not the window";
+    }
+  }
+}
+
+}  // namespace

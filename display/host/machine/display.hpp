@@ -12,6 +12,7 @@
 #include "host/pc/adapter.hpp"
 #include "host/pc/key_event.hpp"
 #include "host/scan_out/picture.hpp"
+#include "host/scan_out/picture_watch.hpp"
 
 namespace host {
 
@@ -42,9 +43,10 @@ class Display {
   virtual bool wants_rgb() const { return false; }
 
   // The start of retrace number `retrace` (1 for the first): the adapter as it is now.
-  // `picture` numbers what it shows (PictureWatch): a number the display has drawn already
-  // means a picture it has, and nothing needs drawing unless the display lost it.
-  virtual void show(const Adapter& adapter, const RgbPicture* rgb, uint64_t retrace, uint64_t picture) = 0;
+  // `pictures` numbers what it shows (live displays only): a number the display has drawn
+  // already means a picture it has, and nothing needs drawing unless the display lost it;
+  // else only the rows changed since the one it has.
+  virtual void show(const Adapter& adapter, const RgbPicture* rgb, uint64_t retrace, const PictureWatch& pictures) = 0;
 
   // Live displays: sleep until the deadline or until input arrives, handing input to the
   // sink. Returning early is allowed; the machine calls again as long as it has to wait.

@@ -147,19 +147,19 @@ void Machine::retrace_begins() {
   ++retraces_;
   // Only those that take pictures need them numbered; headless runs without a capture skip it.
   const uint64_t picture = outputs_.recorder || live_ ? watch_.picture(adapter, retraces_) : retraces_;
-  if (outputs_.recorder) outputs_.recorder->record(adapter, retraces_, picture);
+  if (outputs_.recorder) outputs_.recorder->record(adapter, retraces_, watch_.indexed_number());
   if (options_.on_retrace) options_.on_retrace(adapter, retraces_);
   if (display_ == nullptr) return;
   // A live display that fell behind shows only the latest of the pictures it owes.
   bool late = live_ && retrace_start_ns(retraces_ + 1) <= wall_elapsed();
   if (!late) {
     if (display_->wants_rgb()) {
-      // The same picture as the last scan-out is still in rgb_.
-      if (rgb_picture_ != picture || rgb_.pixels.empty()) scan_out(adapter, retraces_, rgb_);
+      // rgb_ holds an earlier picture: only the rows changed since are scanned out again.
+      if (rgb_picture_ != picture) scan_out(adapter, retraces_, rgb_, watch_.rows_changed_since(rgb_picture_));
       rgb_picture_ = picture;
-      display_->show(adapter, &rgb_, retraces_, picture);
+      display_->show(adapter, &rgb_, retraces_, watch_);
     } else {
-      display_->show(adapter, nullptr, retraces_, picture);
+      display_->show(adapter, nullptr, retraces_, watch_);
     }
   }
   display_->poll(*this);

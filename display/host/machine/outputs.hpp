@@ -17,7 +17,8 @@ class Recorder {
  public:
   virtual ~Recorder() = default;
   // The start of retrace `retrace`: the adapter as it is now. `picture` numbers what it
-  // shows: the same number as at the last call means the same picture (PictureWatch).
+  // shows: the same number as at the last call means the same indexed picture
+  // (PictureWatch::indexed_number).
   virtual void record(const Adapter& adapter, uint64_t retrace, uint64_t picture) = 0;
   // The program has ended: write the result. Returns false with `error` set on failure.
   virtual bool commit(std::string& error) = 0;

@@ -8,6 +8,13 @@
 
 namespace host {
 
+// Rows first .. end - 1 of a picture; none when end <= first.
+struct PictureRows {
+  uint16_t first = 0;
+  uint16_t end = 0;
+  bool empty() const { return end <= first; }
+};
+
 // 720 x 400 (text) or 320 x 200 (mode 0x13), 0x00RRGGBB per pixel, row by row.
 struct RgbPicture {
   uint16_t width = 0;

@@ -76,12 +76,14 @@ inline void draw_cell_row<uint32_t>(uint32_t* out, unsigned mask, uint32_t foreg
   out[8] = background ^ ((foreground ^ background) & (0u - (mask & 1)));
 }
 
-// The text page in pixels of any kind: `colour` gives the pixel of each text colour 0..15.
+// Text rows first_row .. end_row - 1 of the page in pixels of any kind: `colour` gives the
+// pixel of each text colour 0..15.
 template <typename Pixel>
-void scan_out_text(const Adapter& adapter, uint64_t retrace, const Pixel (&colour)[16], Pixel* out) {
+void scan_out_text(const Adapter& adapter, uint64_t retrace, const Pixel (&colour)[16], Pixel* out,
+                   unsigned first_row = 0, unsigned end_row = text_rows) {
   const GlyphMasks& masks = glyph_masks();
   bool blinking_shown = blink_on(retrace);
-  for (unsigned row = 0; row < text_rows; ++row) {
+  for (unsigned row = first_row; row < end_row; ++row) {
     // The row's cells once, then its sixteen scan lines.
     const uint16_t* glyph[text_columns];
     Pixel foreground[text_columns];
@@ -104,7 +106,8 @@ void scan_out_text(const Adapter& adapter, uint64_t retrace, const Pixel (&colou
   }
 
   unsigned first, last;
-  if (!cursor_lines(adapter, retrace, first, last)) return;
+  if (!cursor_lines(adapter, retrace, first, last) || adapter.cursor_row < first_row || adapter.cursor_row >= end_row)
+    return;
   Pixel ink = colour[adapter.attribute_at(adapter.cursor_column, adapter.cursor_row) & 15];
   for (unsigned line = first; line <= last; ++line) {
     Pixel* pixels = out + (adapter.cursor_row * text_cell_height + line) * text_picture_width +
@@ -114,8 +117,9 @@ void scan_out_text(const Adapter& adapter, uint64_t retrace, const Pixel (&colou
 }
 
 // Restrict: the page bytes are chars, which could alias the pixels without it.
-void look_up_pixels(const uint8_t* __restrict page, const uint32_t* __restrict palette, uint32_t* __restrict pixels) {
-  for (unsigned pixel = 0; pixel < graphics_page_bytes; ++pixel) pixels[pixel] = palette[page[pixel]];
+void look_up_pixels(const uint8_t* __restrict page, const uint32_t* __restrict palette, uint32_t* __restrict pixels,
+                    unsigned count) {
+  for (unsigned pixel = 0; pixel < count; ++pixel) pixels[pixel] = palette[page[pixel]];
 }
 
 template <typename Picture>
@@ -140,18 +144,39 @@ bool cursor_lines(const Adapter& adapter, uint64_t retrace, unsigned& first, uns
   return true;
 }
 
+bool glyph_has_foreground(uint8_t code) {
+  const uint16_t* rows = glyph_masks().rows[code];
+  for (unsigned line = 0; line < text_cell_height; ++line) {
+    if (rows[line] != 0) return true;
+  }
+  return false;
+}
+
 void scan_out(const Adapter& adapter, uint64_t retrace, RgbPicture& out) {
+  scan_out(adapter, retrace, out, {0, adapter.graphics() ? graphics_height : text_picture_height});
+}
+
+void scan_out(const Adapter& adapter, uint64_t retrace, RgbPicture& out, PictureRows rows) {
+  const uint16_t width = adapter.graphics() ? graphics_width : text_picture_width;
+  const uint16_t height = adapter.graphics() ? graphics_height : text_picture_height;
+  if (out.width != width || out.height != height || out.pixels.size() != size_t{width} * height) {
+    size_picture(out, width, height);
+    rows = {0, height};
+  }
+  if (rows.end > height) rows.end = height;
+  if (rows.empty()) return;
   if (adapter.graphics()) {
-    size_picture(out, graphics_width, graphics_height);
     uint32_t palette[dac_entries];
     for (unsigned entry = 0; entry < dac_entries; ++entry) palette[entry] = rgb_of(adapter.dac[entry]);
-    look_up_pixels(adapter.graphics_page, palette, out.pixels.data());
+    const size_t from = size_t{rows.first} * graphics_width;
+    look_up_pixels(adapter.graphics_page + from, palette, out.pixels.data() + from,
+                   static_cast<unsigned>(rows.end - rows.first) * graphics_width);
     return;
   }
-  size_picture(out, text_picture_width, text_picture_height);
   uint32_t colour[16];
   for (unsigned c = 0; c < 16; ++c) colour[c] = rgb_of(adapter.text_colour(static_cast<uint8_t>(c)));
-  scan_out_text(adapter, retrace, colour, out.pixels.data());
+  scan_out_text(adapter, retrace, colour, out.pixels.data(), rows.first / text_cell_height,
+                (rows.end + text_cell_height - 1) / text_cell_height);
 }
 
 void scan_out_indexed(const Adapter& adapter, uint64_t retrace, IndexedPicture& out) {

@@ -43,6 +43,13 @@ bool cursor_lines(const Adapter& adapter, uint64_t retrace, unsigned& first, uns
 
 void scan_out(const Adapter& adapter, uint64_t retrace, RgbPicture& out);
 
+// Only these rows of `out`, which holds an earlier picture of this mode; another mode or
+// size is scanned out whole.
+void scan_out(const Adapter& adapter, uint64_t retrace, RgbPicture& out, PictureRows rows);
+
+// Whether a text glyph lights any of its pixels (else its cell shows only the background).
+bool glyph_has_foreground(uint8_t code);
+
 // The same picture with palette indices: the page byte and the DAC in mode 0x13, the text
 // colour 0..15 and the 16 text colours in text mode.
 void scan_out_indexed(const Adapter& adapter, uint64_t retrace, IndexedPicture& out);

@@ -50,7 +50,7 @@ class TerminalDisplay final : public Display {
 
   bool live() const override { return true; }
 
-  void show(const Adapter& adapter, const RgbPicture*, uint64_t, uint64_t picture) override {
+  void show(const Adapter& adapter, const RgbPicture*, uint64_t, const PictureWatch& pictures) override {
     take_signals();
     if (gone_) return;
     if (!pending_.empty()) {
@@ -58,8 +58,8 @@ class TerminalDisplay final : public Display {
       if (!pending_.empty()) return;  // still draining: this picture is dropped
     }
     // The terminal shows this picture already.
-    if (have_shown_ && picture == sent_picture_) return;
-    sent_picture_ = picture;
+    if (have_shown_ && pictures.number() == sent_picture_) return;
+    sent_picture_ = pictures.number();
     compose_picture(adapter, columns_, rows_, depth_, next_);
     out_.clear();
     encode_picture(have_shown_ ? &shown_ : nullptr, next_, depth_, state_, out_);

@@ -25,14 +25,19 @@ class PictureScaler {
   // (pitch >= drawable.width). An empty picture leaves the rectangle black.
   Rect draw(const RgbPicture& picture, Size drawable, uint32_t* pixels, int pitch);
 
+  // Only the window rows that show these picture rows, over a buffer that holds the same
+  // picture as it was before they changed; returns the part of the rectangle drawn.
+  Rect draw(const RgbPicture& picture, Size drawable, uint32_t* pixels, int pitch, PictureRows rows);
+
   // Blackens everything around the picture rectangle: once for every new buffer.
   static void draw_bars(Size drawable, uint32_t* pixels, int pitch);
 
  private:
   void plan(Size picture, Size drawable);
-  // The widened picture row `row`, made on first use (into `into` when given, else a row
-  // of its own); two are kept, as window rows only ever need a row and the one after it.
-  const uint32_t* widened(const RgbPicture& picture, int row, uint32_t* into);
+  // The widened picture row `row`, made on first use; two are kept, as window rows only
+  // ever need a row and the one after it. A row is widened straight into the first window
+  // row that is a plain copy of it, when that row is drawn this time: one copy fewer.
+  const uint32_t* widened(const RgbPicture& picture, int row);
 
   const RowCode* code_;
   Size picture_size_;
@@ -40,6 +45,10 @@ class PictureScaler {
   Rect rect_;
   ColumnPlan columns_;
   std::vector<Tap> rows_;
+  std::vector<int> home_;  // per picture row: the first window row copying it, or -1
+  // The draw in progress: the rectangle's top-left pixel, the pitch, the window rows drawn.
+  uint32_t* top_left_ = nullptr;
+  int pitch_ = 0, top_ = 0, bottom_ = 0;
   std::vector<uint32_t> widened_[2];
   int widened_row_[2] = {-1, -1};
   const uint32_t* widened_at_[2] = {nullptr, nullptr};

@@ -21,6 +21,7 @@
 
 #include "host/machine/display.hpp"
 #include "host/settings/quoted.hpp"
+#include "host/window/event_wait.hpp"
 #include "host/window/key_router.hpp"
 #include "host/window/picture_scaler.hpp"
 #include "host/window/window_layout.hpp"
@@ -54,14 +55,16 @@ class WindowDisplay final : public Display {
 
   bool live() const override { return true; }
   bool wants_rgb() const override { return true; }
-  void show(const Adapter& adapter, const RgbPicture* rgb, uint64_t retrace, uint64_t picture) override;
+  void show(const Adapter& adapter, const RgbPicture* rgb, uint64_t retrace, const PictureWatch& pictures) override;
   void wait_until(WallClock::time_point deadline, InputSink& sink) override;
   void poll(InputSink& sink) override;
   void finish(const Adapter& adapter, int exit_code) override;
 
  private:
-  void draw(const RgbPicture& picture);
+  // Only these rows of the picture when the window holds the rest already.
+  void draw(const RgbPicture& picture, PictureRows rows);
   void handle(const SDL_Event& event, InputSink& sink);
+  void drain(InputSink& sink);
   void toggle_fullscreen();
   void tell_trouble(InputSink& sink);
   void close_window();
@@ -70,6 +73,7 @@ class WindowDisplay final : public Display {
   bool initialised_ = false;  // SDL's video subsystem is ours to shut down
   window::PictureScaler scaler_;
   window::KeyRouter keys_;
+  std::unique_ptr<window::EventWait> wait_;
   uint64_t drawn_picture_ = 0;      // the number of the picture in the window now
   std::vector<uint32_t> converted_;  // for a window whose pixels are not 0x00RRGGBB words
   bool redraw_ = true;              // the window needs drawing even if the picture is the same
@@ -123,16 +127,19 @@ bool WindowDisplay::open(std::string& error) {
   }
   SDL_SysWMinfo system{};
   SDL_VERSION(&system.version);
-  if (SDL_GetWindowWMInfo(window_, &system) == SDL_TRUE && system.subsystem == SDL_SYSWM_X11)
+  if (SDL_GetWindowWMInfo(window_, &system) == SDL_TRUE && system.subsystem == SDL_SYSWM_X11) {
     x_descriptor_ = window::watch_x_connection(system.info.x11.display);
+    wait_ = std::make_unique<window::EventWait>(system.info.x11.display, x_descriptor_);
+  }
   SDL_SetWindowMinimumSize(window_, 320, 240);
   // Keys only: no text input, no input method popping up.
   SDL_StopTextInput();
-  draw(RgbPicture{});
+  draw(RgbPicture{}, {});
   return true;
 }
 
 void WindowDisplay::close_window() {
+  wait_.reset();
   window::stop_watching_x();
   // A window destroyed by someone else, or a server gone, is left as it is: SDL would wait
   // for the window's unmapping forever, or end the process over the broken connection.
@@ -146,15 +153,16 @@ void WindowDisplay::close_window() {
 
 void WindowDisplay::finish(const Adapter&, int) { close_window(); }
 
-void WindowDisplay::show(const Adapter&, const RgbPicture* rgb, uint64_t, uint64_t picture) {
+void WindowDisplay::show(const Adapter&, const RgbPicture* rgb, uint64_t, const PictureWatch& pictures) {
   if (window_ == nullptr || rgb == nullptr) return;
   // Most retraces of the fade intro show the same picture again; the window keeps it.
-  if (!redraw_ && picture == drawn_picture_) return;
-  draw(*rgb);
-  drawn_picture_ = picture;
+  if (!redraw_ && pictures.number() == drawn_picture_) return;
+  draw(*rgb, redraw_ ? PictureRows{0, rgb->height} : pictures.rows_changed_since(drawn_picture_));
+  drawn_picture_ = pictures.number();
 }
 
-void WindowDisplay::draw(const RgbPicture& picture) {
+void WindowDisplay::draw(const RgbPicture& picture, PictureRows rows) {
+  if (wait_) wait_->talked();  // the picture goes out and its reply comes back
   SDL_Surface* surface = SDL_GetWindowSurface(window_);
   if (surface == nullptr || surface->w <= 0 || surface->h <= 0) return;
   const Size drawable{surface->w, surface->h};
@@ -164,11 +172,11 @@ void WindowDisplay::draw(const RgbPicture& picture) {
   if (takes_rgb_words(*surface->format)) {
     uint32_t* pixels = static_cast<uint32_t*>(surface->pixels);
     if (bars) window::PictureScaler::draw_bars(drawable, pixels, surface->pitch / 4);
-    rect = scaler_.draw(picture, drawable, pixels, surface->pitch / 4);
+    rect = scaler_.draw(picture, drawable, pixels, surface->pitch / 4, bars ? PictureRows{0, picture.height} : rows);
   } else {
     converted_.resize(static_cast<size_t>(drawable.width) * drawable.height);
     if (bars) window::PictureScaler::draw_bars(drawable, converted_.data(), drawable.width);
-    rect = scaler_.draw(picture, drawable, converted_.data(), drawable.width);
+    rect = scaler_.draw(picture, drawable, converted_.data(), drawable.width, bars ? PictureRows{0, picture.height} : rows);
     // Only what was drawn is converted: the whole surface after bars, else the rectangle.
     window::Rect area = bars ? window::Rect{0, 0, drawable.width, drawable.height} : rect;
     if (area.width > 0 && area.height > 0) {
@@ -180,9 +188,9 @@ void WindowDisplay::draw(const RgbPicture& picture) {
     }
   }
   if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
-  if (bars || push_whole_ || rect.width <= 0 || rect.height <= 0) {
+  if (bars || push_whole_) {
     SDL_UpdateWindowSurface(window_);
-  } else {
+  } else if (rect.width > 0 && rect.height > 0) {
     const SDL_Rect pushed{rect.x, rect.y, rect.width, rect.height};
     SDL_UpdateWindowSurfaceRects(window_, &pushed, 1);
   }
@@ -194,6 +202,12 @@ void WindowDisplay::draw(const RgbPicture& picture) {
 }
 
 void WindowDisplay::wait_until(WallClock::time_point deadline, InputSink& sink) {
+  if (wait_) {
+    // On X the wait is on the connection itself. SDL's own wait would wake itself through a
+    // second connection, by an event sent to the window, which may be gone by then.
+    if (window::x_trouble() || wait_->sleep_until(deadline)) drain(sink);
+    return;
+  }
   auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - WallClock::now());
   if (left.count() < 1) {
     // SDL waits in whole milliseconds; the rest is slept without looking.
@@ -201,25 +215,23 @@ void WindowDisplay::wait_until(WallClock::time_point deadline, InputSink& sink) 
     std::this_thread::sleep_until(deadline);
     return;
   }
-  if (x_descriptor_ >= 0) {
-    // On X the wait is on the connection itself. SDL's own wait would wake itself through a
-    // second connection, by an event sent to the window, which may be gone by then.
-    poll(sink);
-    if (closed_) return;
-    struct pollfd connection = {x_descriptor_, POLLIN, 0};
-    ::poll(&connection, 1, static_cast<int>(left.count()));
-    poll(sink);
-    return;
-  }
   SDL_Event event;
   if (SDL_WaitEventTimeout(&event, static_cast<int>(left.count())) != 0) {
     handle(event, sink);
-    poll(sink);
+    drain(sink);
   }
   tell_trouble(sink);
 }
 
 void WindowDisplay::poll(InputSink& sink) {
+  // Pumping SDL's events costs system calls of its own; with nothing from the server there
+  // is nothing to pump.
+  if (wait_ && !window::x_trouble() && !wait_->something_waiting()) return;
+  drain(sink);
+}
+
+void WindowDisplay::drain(InputSink& sink) {
+  if (wait_) wait_->talked();
   SDL_Event event;
   // Nothing more goes to SDL once the connection is broken: it would go on reading events
   // through it.

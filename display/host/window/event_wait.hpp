@@ -1,0 +1,32 @@
+#pragma once
+// Sleeping on the window's X connection until the server has sent something or a deadline
+// comes, to the nanosecond and in one system call, and pumping SDL's events only when
+// something may have come: at 70 retraces a second, waiting in whole milliseconds and
+// pumping before and after every wait is most of an idle window's cost.
+
+#include <chrono>
+
+namespace host::window {
+
+class EventWait {
+ public:
+  // The Xlib connection (a Display*) and its descriptor.
+  EventWait(void* connection, int descriptor) : connection_(connection), descriptor_(descriptor) {}
+
+  // Sleeps until the server has sent something, a signal came, or the deadline passed.
+  // True unless it was the deadline alone: then there is nothing new to pump.
+  bool sleep_until(std::chrono::steady_clock::time_point deadline);
+
+  // Whether anything may be waiting, without sleeping: worth pumping SDL's events.
+  bool something_waiting();
+
+  // The display has talked to the server (drawn, pumped): replies may have brought events.
+  void talked() { seen_idle_ = false; }
+
+ private:
+  void* connection_;
+  int descriptor_;
+  bool seen_idle_ = false;  // the last sleep timed out, and nobody has talked to the server since
+};
+
+}  // namespace host::window
