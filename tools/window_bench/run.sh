@@ -1,18 +1,26 @@
 #!/usr/bin/env bash
-# Plays zendok for 10 s in the window on a private Xvfb and reports the CPU time the
-# program used per second of wall time (user + system, from /proc/PID/stat).
+# What the window display costs on a private Xvfb (960 x 720 window): the fire (zendok), an
+# idle fade (lumora) and, as the floor, a loop that only sleeps to the same retrace clock.
+# Each is measured from 2 s after its start (the window open) for SECONDS seconds, in
+# ROUNDS rounds; CPU is user + system from /proc/PID/stat. Reports the figures and their
+# ratios; a missed target is reported, never an error.
 #
-#   tools/window_bench/run.sh [PROGRAM] [SECONDS]
+#   tools/window_bench/run.sh [BUILD_DIR] [SECONDS] [ROUNDS]
 #
-# PROGRAM defaults to build/release/programs/zendok. Xvfb, openbox and the program are
-# stopped on every way out.
+# BUILD_DIR defaults to build/release. Xvfb, openbox and the programs are stopped on every
+# way out.
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
-program="${1:-$root/build/release/programs/zendok}"
+build="$(cd "${1:-$root/build/release}" && pwd)"
 seconds="${2:-10}"
-[ -x "$program" ] || { echo "window_bench: no program at $program (build it first)" >&2; exit 2; }
-command -v Xvfb >/dev/null || { echo "window_bench: Xvfb is not installed" >&2; exit 2; }
+rounds="${3:-3}"
+settle=2
+say() { printf 'window_bench: %s\n' "$*" >&2; }
+for needed in "$build/programs/zendok" "$build/programs/lumora" "$build/tools/window_bench/paced_loop"; do
+  [ -x "$needed" ] || { say "$needed is missing: build the release preset first"; exit 2; }
+done
+command -v Xvfb >/dev/null || { say "Xvfb is not installed"; exit 2; }
 
 work="$(mktemp -d)"
 pids=()
@@ -29,7 +37,7 @@ Xvfb -displayfd "$number_fd" -screen 0 1024x768x24 -nolisten tcp -noreset >/dev/
 pids+=($!)
 exec {number_fd}>&-
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || { echo "window_bench: Xvfb did not start" >&2; exit 1; }
+[ -s "$work/display" ] || { say "Xvfb did not start"; exit 1; }
 export DISPLAY=":$(head -n1 "$work/display")"
 # A window manager, as on a desktop; the window is opened only once it manages the screen
 # (a window mapped while it is still starting may never be shown).
@@ -43,31 +51,57 @@ if command -v openbox >/dev/null && command -v xprop >/dev/null; then
 fi
 
 ticks="$(getconf CLK_TCK)"
-# A key at the end of the run ends the fire, and the program exits right after.
-env -u WAYLAND_DISPLAY ZENDOK_DISPLAY=window ZENDOK_KEYS="${seconds}s:space" "$program" &
-pid=$!
-pids+=("$pid")
-start="$(date +%s.%N)"
-cpu=0
-# utime and stime are fields 14 and 15 (the command name in field 2 has no blanks here);
-# sampled until the program has ended.
-deadline=$(( $(date +%s) + seconds + 30 ))
-while [ -r "/proc/$pid/stat" ]; do
-  read -r -a stat <"/proc/$pid/stat" || break
-  cpu=$((stat[13] + stat[14]))
-  [ "${stat[2]}" = "Z" ] && break  # ended, not yet reaped: its times are final
-  if [ "$(date +%s)" -gt "$deadline" ]; then
-    echo "window_bench: the program did not end in time" >&2
-    exit 1
-  fi
-  sleep 0.2
-done
-end="$(date +%s.%N)"
-status=0
-wait "$pid" || status=$?
-[ "$status" -eq 0 ] || { echo "window_bench: the program ended with exit code $status" >&2; exit 1; }
+# utime + stime, fields 14 and 15 (the command name in field 2 has no blanks here).
+cpu_of() {
+  local stat
+  read -r -a stat <"/proc/$1/stat" || return 1
+  echo $((stat[13] + stat[14]))
+}
 
-awk -v cpu="$cpu" -v ticks="$ticks" -v start="$start" -v end="$end" 'BEGIN {
-  wall = end - start; used = cpu / ticks
-  printf "window_bench: %.2f s wall, %.2f s CPU, %.3f CPU seconds per wall second\n", wall, used, used / wall
-}'
+# measure NAME COMMAND...: CPU seconds per wall second from `settle` s after the start,
+# for `seconds` s; the command is stopped after that.
+measure() {
+  local name="$1"
+  shift
+  "$@" &
+  local pid=$!
+  pids+=("$pid")
+  sleep "$settle"
+  local cpu_start wall_start cpu_end wall_end
+  cpu_start="$(cpu_of "$pid")" || { say "$name ended early"; exit 1; }
+  wall_start="$(date +%s.%N)"
+  sleep "$seconds"
+  cpu_end="$(cpu_of "$pid")" || { say "$name ended early"; exit 1; }
+  wall_end="$(date +%s.%N)"
+  kill "$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
+  awk -v a="$cpu_start" -v b="$cpu_end" -v s="$wall_start" -v e="$wall_end" -v t="$ticks" \
+    'BEGIN { printf "%.4f\n", (b - a) / t / (e - s) }'
+}
+
+# env replaces itself with the program, so the PID measured is the program's.
+window=(env -u WAYLAND_DISPLAY ZENDOK_DISPLAY=window ZENDOK_TIME=12:00)
+
+for round in $(seq "$rounds"); do
+  measure zendok "${window[@]}" "$build/programs/zendok" >>"$work/fire"
+  measure lumora "${window[@]}" "$build/programs/lumora" >>"$work/fade"
+  measure paced_loop "$build/tools/window_bench/paced_loop" $((settle + seconds + 5)) >>"$work/floor"
+done
+
+# min median max of a file of numbers
+spread() { sort -g "$1" | awk '{ v[NR] = $1 } END { printf "%.4f %.4f %.4f\n", v[1], v[int((NR + 1) / 2)], v[NR] }'; }
+median() { spread "$1" | cut -d' ' -f2; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "-" }'; }
+
+echo "Window display on Xvfb, 960 x 720: CPU s/s from ${settle} s for ${seconds} s, $rounds rounds"
+printf '%-32s %8s %8s %8s\n' program min median max
+read -r a b c < <(spread "$work/fire")
+printf '%-32s %8s %8s %8s\n' "zendok (the fire)" "$a" "$b" "$c"
+read -r a b c < <(spread "$work/fade")
+printf '%-32s %8s %8s %8s\n' "lumora (an idle fade)" "$a" "$b" "$c"
+read -r a b c < <(spread "$work/floor")
+printf '%-32s %8s %8s %8s\n' "paced_loop (70 Hz sleeps only)" "$a" "$b" "$c"
+fade="$(median "$work/fade")"
+echo "medians: idle fade = $(ratio "$fade" "$(median "$work/fire")")x the fire," \
+  "$(ratio "$fade" "$(median "$work/floor")")x the sleep-paced loop;" \
+  "target for the idle fade 0.01 CPU s/s: $(awk -v f="$fade" 'BEGIN { print (f <= 0.01) ? "met" : "missed" }')"

@@ -48,6 +48,10 @@ class Display {
   // else only the rows changed since the one it has.
   virtual void show(const Adapter& adapter, const RgbPicture* rgb, uint64_t retrace, const PictureWatch& pictures) = 0;
 
+  // Whether the display has picture number `picture` on show and needs no retrace to keep
+  // it there: the machine may then sleep through retraces that show the same picture.
+  virtual bool holds(uint64_t) const { return false; }
+
   // Live displays: sleep until the deadline or until input arrives, handing input to the
   // sink. Returning early is allowed; the machine calls again as long as it has to wait.
   virtual void wait_until(WallClock::time_point deadline, InputSink& sink) = 0;

@@ -97,11 +97,13 @@ void Machine::catch_up() {
 
 void Machine::advance_to(uint64_t t) {
   const std::vector<ScriptedKey>& script = options_.settings.keys;
+  const uint64_t retraces_before = retraces_;
   for (;;) {
     if (close_requested_) end(255, lost_message_);
-    uint64_t next = std::min(t, retrace_start_ns(retraces_ + 1));
-    if (next_scripted_ < script.size()) next = std::min(next, std::max(now_, script[next_scripted_].time_ns));
-    if (std::optional<uint64_t> byte_time = keyboard.next_byte_time()) next = std::min(next, std::max(now_, *byte_time));
+    uint64_t other = t;  // the next thing that is not a retrace
+    if (next_scripted_ < script.size()) other = std::min(other, std::max(now_, script[next_scripted_].time_ns));
+    if (std::optional<uint64_t> byte_time = keyboard.next_byte_time()) other = std::min(other, std::max(now_, *byte_time));
+    const uint64_t next = std::min(other, retrace_start_ns(retraces_ + 1));
 
     if (limited_ && next > options_.settings.limit_ns) {
       now_ = options_.settings.limit_ns;
@@ -109,9 +111,18 @@ void Machine::advance_to(uint64_t t) {
       end(124, message);
     }
     if (live_) {
-      WallClock::time_point deadline = wall_start_ + std::chrono::nanoseconds(next);
-      if (WallClock::now() < deadline) {
-        display_->wait_until(deadline, *this);
+      WallClock::time_point due = wall_start_ + std::chrono::nanoseconds(next);
+      if (WallClock::now() < due) {
+        // A retrace that can show nothing new needs no wake-up of its own; it is handled
+        // (late, shown by nobody) at the next wake-up. That is so once the program waits
+        // past it and a retrace has passed since it last ran (the adapter is as last
+        // looked at), the display holds that picture, and no blink phase turns before it.
+        uint64_t wake = next;
+        if (next != other && retraces_ > retraces_before && display_->holds(watch_.number())) {
+          const uint64_t turns = watch_.steady_until(adapter, retraces_);
+          wake = turns == UINT64_MAX ? other : std::min(other, retrace_start_ns(std::max(retraces_ + 1, turns)));
+        }
+        display_->wait_until(wall_start_ + std::chrono::nanoseconds(wake), *this);
         continue;  // input may have come in: look again
       }
     }

@@ -2,6 +2,8 @@
 
 #include <string.h>
 
+#include <algorithm>
+
 namespace host {
 
 namespace {
@@ -117,6 +119,18 @@ uint64_t PictureWatch::picture(const Adapter& adapter, uint64_t retrace) {
   }
   if (marked_ || recoloured_) ++indexed_number_;
   return number_;
+}
+
+uint64_t PictureWatch::steady_until(const Adapter& adapter, uint64_t retrace) const {
+  if (adapter.graphics()) return UINT64_MAX;
+  uint64_t until = UINT64_MAX;
+  // The cursor turns every 8 retraces, blinking cells every 16.
+  if (adapter.cursor_shown() && adapter.cursor_column < text_columns && adapter.cursor_row < text_rows)
+    until = (retrace / 8 + 1) * 8;
+  for (bool blinks : row_blinks_) {
+    if (blinks) until = std::min(until, (retrace / 16 + 1) * 16);
+  }
+  return until;
 }
 
 PictureRows PictureWatch::rows_changed_since(uint64_t since) const {

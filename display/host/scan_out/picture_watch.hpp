@@ -29,6 +29,10 @@ class PictureWatch {
   // so a text colour no cell shows makes a new indexed picture all the same.
   uint64_t indexed_number() const { return indexed_number_; }
 
+  // The first retrace after `retrace` whose picture may differ with the adapter as it is
+  // (a cursor or blinking cells turn at the blink phases); UINT64_MAX when none would.
+  uint64_t steady_until(const Adapter& adapter, uint64_t retrace) const;
+
   // The rows (of the scan-out) that may differ between picture `since` and the latest one;
   // every row when `since` is 0 or before the last change of mode.
   PictureRows rows_changed_since(uint64_t since) const;

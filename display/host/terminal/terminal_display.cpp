@@ -71,6 +71,10 @@ class TerminalDisplay final : public Display {
     drain();
   }
 
+  bool holds(uint64_t picture) const override {
+    return have_shown_ && pending_.empty() && !output_dead_ && picture == sent_picture_;
+  }
+
   void wait_until(WallClock::time_point deadline, InputSink& sink) override {
     deliver_queued(sink);
     WallClock::time_point until = deadline;

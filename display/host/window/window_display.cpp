@@ -56,6 +56,7 @@ class WindowDisplay final : public Display {
   bool live() const override { return true; }
   bool wants_rgb() const override { return true; }
   void show(const Adapter& adapter, const RgbPicture* rgb, uint64_t retrace, const PictureWatch& pictures) override;
+  bool holds(uint64_t picture) const override { return window_ != nullptr && !redraw_ && picture == drawn_picture_; }
   void wait_until(WallClock::time_point deadline, InputSink& sink) override;
   void poll(InputSink& sink) override;
   void finish(const Adapter& adapter, int exit_code) override;
