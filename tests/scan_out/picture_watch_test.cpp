@@ -170,3 +170,35 @@ TEST(PictureWatch, IndexedPicturesChangeWithEveryTextColourShownOrNot) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PictureWatch, SteadyUntilTheNextTurnOfWhatBlinks) {
+  struct Case {
+    const char* what;
+    std::function<void(Adapter&)> setup;
+    uint64_t retrace, steady_until;
+  } cases[] = {
+      {"a shown cursor turns every 8 retraces", nothing, 3, 8},
+      {"from a turn to the next", nothing, 8, 16},
+      {"nothing blinks", hide_cursor, 3, UINT64_MAX},
+      {"a blinking cell turns every 16",
+       [](Adapter& a) {
+         hide_cursor(a);
+         a.attribute_at(3, 3) = 0x87;
+       },
+       17, 32},
+      {"the cursor off the page", [](Adapter& a) { a.cursor_row = 30; }, 3, UINT64_MAX},
+      {"graphics", graphics, 3, UINT64_MAX},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Adapter adapter;
+    c.setup(adapter);
+    host::PictureWatch watch;
+    watch.picture(adapter, c.retrace);
+    EXPECT_EQ(watch.steady_until(adapter, c.retrace), c.steady_until);
+  }
+}
+
+}  // namespace
