@@ -33,7 +33,7 @@ TEST(FrameEncoder, FirstPictureClearsAndDrawsWithAColourCodeOnlyWhereTheColourCh
   p.at(2, 0) = make_cell(U'C', red, black);
   TerminalState state;
   EXPECT_EQ(encode(nullptr, p, state),
-            "\x1b[0m\x1b[2J\x1b[H\x1b[38;2;255;255;255;48;2;0;0;0mAB\x1b[38;2;255;0;0mC");
+            "\x1b[0m\x1b[2J\x1b[H\x1b[38;5;231;48;5;16mAB\x1b[38;5;196mC");
 }
 
 TEST(FrameEncoder, OnlyChangedCellsAreSent) {
@@ -44,11 +44,11 @@ TEST(FrameEncoder, OnlyChangedCellsAreSent) {
 
   CellPicture second = first;
   second.at(4, 1) = make_cell(U'x', white, black);
-  EXPECT_EQ(encode(&first, second, state), "\x1b[2;5Hx");
+  EXPECT_EQ(encode(&first, second, state), "\r\x1b[4Cx") << "from the wrap the last cell left pending";
 
   CellPicture third = second;
   third.at(5, 1) = make_cell(U'y', red, black);
-  EXPECT_EQ(encode(&second, third, state), "\x1b[38;2;255;0;0my") << "the cursor is already there";
+  EXPECT_EQ(encode(&second, third, state), "\x1b[38;5;196my") << "the cursor is already there";
 }
 
 TEST(FrameEncoder, CursorMovesOnlyOverGapsAndShortGapsAreSentAgain) {
@@ -69,7 +69,7 @@ TEST(FrameEncoder, BlankCellsIgnoreTheForeground) {
   encode(nullptr, first, state);
   CellPicture next = first;
   next.at(1, 0) = make_cell(U' ', red, black);  // a blank in another foreground
-  EXPECT_EQ(encode(&first, next, state), "\x1b[1;2H ");
+  EXPECT_EQ(encode(&first, next, state), "\r\x1b[C ");
   next.at(0, 0) = make_cell(U' ', red, blue);
   CellPicture after = next;
   after.at(0, 0) = make_cell(U' ', white, blue);
@@ -83,6 +83,9 @@ TEST(FrameEncoder, ColourCodesAtEachDepth) {
     const char* sgr;
   } cases[] = {
       {ColourDepth::truecolour, 0x0A0B0C, 0x102030, "\x1b[38;2;10;11;12;48;2;16;32;48m"},
+      // Black and white are the same cube entries everywhere; the cube between is not.
+      {ColourDepth::truecolour, 0xFFFFFF, 0x000000, "\x1b[38;5;231;48;5;16m"},
+      {ColourDepth::truecolour, 0x5F87AF, 0x080808, "\x1b[38;2;95;135;175;48;2;8;8;8m"},
       {ColourDepth::palette256, 196, 16, "\x1b[38;5;196;48;5;16m"},
       {ColourDepth::basic16, 9, 4, "\x1b[91;44m"},
       {ColourDepth::basic16, 1, 12, "\x1b[31;104m"},
@@ -104,7 +107,7 @@ TEST(FrameEncoder, BlinkAndAnUnknownPen) {
   TerminalState state;
   std::string out;
   encode_pen(white, black, true, true, ColourDepth::truecolour, state, out);
-  EXPECT_EQ(out, "\x1b[0;5;38;2;255;255;255;48;2;0;0;0m") << "an unknown pen is reset first";
+  EXPECT_EQ(out, "\x1b[0;5;38;5;231;48;5;16m") << "an unknown pen is reset first";
   out.clear();
   encode_pen(white, black, false, true, ColourDepth::truecolour, state, out);
   EXPECT_EQ(out, "\x1b[25m");
@@ -117,7 +120,7 @@ TEST(FrameEncoder, TextCursorShownWhereThePictureHasIt) {
   CellPicture with_cursor = first;
   with_cursor.cursor_shown = true;
   with_cursor.cursor_column = 1;
-  EXPECT_EQ(encode(&first, with_cursor, state), "\x1b[1;2H\x1b[?25h");
+  EXPECT_EQ(encode(&first, with_cursor, state), "\r\x1b[C\x1b[?25h");
   EXPECT_EQ(encode(&with_cursor, first, state), "\x1b[?25l");
 }
 
@@ -130,6 +133,41 @@ TEST(FrameEncoder, AnotherSizeIsDrawnWhole) {
   EXPECT_EQ(out.substr(0, 8), "\x1b[0m\x1b[2J") << "colours reset, then the screen cleared";
   EXPECT_NE(out.find("ABC"), std::string::npos);
   EXPECT_NE(out.find("DEF"), std::string::npos);
+}
+
+TEST(FrameEncoder, PixelCellsTakeTheBlockThatKeepsThePensColours) {
+  constexpr TermColour a = 0x102030, b = 0x405060, c = 0x708090, d = 0xA0B0C0;
+  CellPicture p;
+  p.columns = 6;
+  p.rows = 1;
+  p.pixels = true;
+  p.cells = {make_cell(upper_half_block, a, b), make_cell(upper_half_block, b, c), make_cell(upper_half_block, c, c),
+             make_cell(upper_half_block, d, c), make_cell(upper_half_block, d, default_colour),
+             make_cell(upper_half_block, default_colour, default_colour)};
+  TerminalState state;
+  std::string out = encode(nullptr, p, state);
+  const std::string expected = std::string("\x1b[0m\x1b[2J\x1b[H") +
+                               "\x1b[38;2;16;32;48;48;2;64;80;96m\u2580"  // a over b
+                               "\x1b[38;2;112;128;144m\u2584"             // b over c: c below, b kept behind
+                               "\u2588"                                    // c over c: c is the pen already
+                               "\x1b[48;2;160;176;192m\u2584"             // d over c: c kept in front
+                               "\x1b[38;2;160;176;192;49m\u2580";         // the default colour stays behind
+  // The last cell, both halves in the default colours, is what the cleared screen shows.
+  EXPECT_EQ(out, expected);
+}
+
+TEST(FrameEncoder, AfterTheLastColumnACarriageReturnStartsTheNextRow) {
+  CellPicture first = picture({"abcd", "efgh", "ijkl"});
+  TerminalState state;
+  encode(nullptr, first, state);
+  CellPicture next = first;
+  next.at(3, 0) = make_cell(U'D', white, black);
+  next.at(0, 1) = make_cell(U'E', white, black);
+  next.at(3, 1) = make_cell(U'H', white, black);
+  next.at(1, 2) = make_cell(U'J', white, black);
+  // The wrap pending after D and H is left by a carriage return, never by a relative move;
+  // the two unchanged cells between E and H are shorter sent again than moved over.
+  EXPECT_EQ(encode(&first, next, state), "\x1b[1;4HD\r\nEfgH\r\n\x1b[CJ");
 }
 
 TEST(FrameEncoder, Utf8) {

@@ -43,7 +43,7 @@ TEST(LastScreen, NarrowTerminalGetsTheLeftPartOfEachRow) {
   Adapter adapter;
   write(adapter, 0, 0, "0123456789", 0x07);
   std::string text = last_screen_text(adapter, ColourDepth::truecolour, 4);
-  EXPECT_EQ(text, "\x1b[0;38;2;170;170;170;48;2;0;0;0m0123\x1b[0m\r\n");
+  EXPECT_EQ(text, "\x1b[0;38;2;170;170;170;48;5;16m0123\x1b[0m\r\n");
 }
 
 }  // namespace

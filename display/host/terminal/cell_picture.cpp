@@ -15,6 +15,7 @@ void clear(CellPicture& picture, uint16_t columns, uint16_t rows) {
   picture.columns = columns;
   picture.rows = rows;
   picture.cells.assign(static_cast<size_t>(columns) * rows, Cell{});
+  picture.pixels = false;
   picture.cursor_shown = false;
   picture.cursor_column = 0;
   picture.cursor_row = 0;
@@ -133,6 +134,7 @@ void compose_picture(const Adapter& adapter, uint16_t columns, uint16_t rows, Co
     compose_text(adapter, depth, picture);
     return;
   }
+  picture.pixels = true;
   unsigned factor = std::min(columns / block_columns, rows * 2u / block_rows);
   if (factor >= 1) {
     compose_scaled_up(adapter, depth, factor, picture);

@@ -21,6 +21,8 @@ inline constexpr uint16_t smallest_columns = 40;
 inline constexpr uint16_t smallest_rows = 12;
 
 inline constexpr char32_t upper_half_block = 0x2580;
+inline constexpr char32_t lower_half_block = 0x2584;
+inline constexpr char32_t full_block = 0x2588;
 
 struct Cell {
   char32_t glyph = U' ';
@@ -41,6 +43,11 @@ struct CellPicture {
   uint16_t columns = 0;
   uint16_t rows = 0;
   std::vector<Cell> cells;  // row by row
+  // Mode 0x13: every cell is two pixels, the upper half block's foreground above its
+  // background (a blank: both its background). Such a cell shows the same drawn as the
+  // lower half block with the colours swapped, or a full block or a blank when both are
+  // one colour, so the encoder may pick whichever costs least.
+  bool pixels = false;
   bool cursor_shown = false;
   uint16_t cursor_column = 0;  // 0-based terminal cell
   uint16_t cursor_row = 0;

@@ -37,15 +37,31 @@ char* put_number(unsigned value, char* at) {
   return at;
 }
 
+// The 256-colour palette entry that is exactly this colour in every terminal: the corners
+// of the 6 x 6 x 6 cube, black (16) and white (231). Terminals fill the rest of the cube
+// and the grey ramp with levels of their own choosing.
+int palette_entry_of(TermColour rgb) {
+  if (rgb == 0x000000) return 16;
+  if (rgb == 0xFFFFFF) return 231;
+  return -1;
+}
+
 // One colour as SGR parameters; `base` is 30 for the foreground, 40 for the background.
-// At most 17 characters ("48;2;255;255;255").
+// At most 17 characters ("48;2;254;254;254"). Black and white in 24-bit colour go out as
+// their 256-colour entries, which are shorter.
 char* put_colour(TermColour colour, unsigned base, ColourDepth depth, char* at) {
   if (colour == default_colour) return put_number(base + 9, at);
   switch (depth) {
-    case ColourDepth::truecolour:
+    case ColourDepth::truecolour: {
+      const int entry = palette_entry_of(colour);
       *at++ = static_cast<char>('0' + base / 10);
       *at++ = '8';
       *at++ = ';';
+      if (entry >= 0) {
+        *at++ = '5';
+        *at++ = ';';
+        return put_component(static_cast<unsigned>(entry), at);
+      }
       *at++ = '2';
       *at++ = ';';
       at = put_component((colour >> 16) & 255, at);
@@ -53,6 +69,7 @@ char* put_colour(TermColour colour, unsigned base, ColourDepth depth, char* at) 
       at = put_component((colour >> 8) & 255, at);
       *at++ = ';';
       return put_component(colour & 255, at);
+    }
     case ColourDepth::palette256:
       *at++ = static_cast<char>('0' + base / 10);
       *at++ = '8';
@@ -82,12 +99,15 @@ void append_shortest_move(const TerminalState& state, uint16_t column, uint16_t 
   append_move(column, row, best);
   if (state.cursor_known) {
     std::string candidate;
-    auto horizontal = [&](uint16_t from) {
+    auto forward = [&](uint16_t from) {
       if (column == from) return;
-      if (column > from) {
-        candidate += "\x1b[";
-        if (column - from > 1) append_number(column - from, candidate);
-        candidate += 'C';
+      candidate += "\x1b[";
+      if (column - from > 1) append_number(column - from, candidate);
+      candidate += 'C';
+    };
+    auto horizontal = [&](uint16_t from) {
+      if (column >= from) {
+        forward(from);
       } else if (column == 0) {
         candidate += '\r';
       } else {
@@ -96,7 +116,13 @@ void append_shortest_move(const TerminalState& state, uint16_t column, uint16_t 
         candidate += 'D';
       }
     };
-    if (row == state.cursor_row) {
+    if (state.wrap_pending) {
+      // Where a relative move would start is not certain; a carriage return is.
+      if (row == state.cursor_row || row == state.cursor_row + 1) {
+        candidate += row == state.cursor_row ? "\r" : "\r\n";
+        forward(0);
+      }
+    } else if (row == state.cursor_row) {
       horizontal(state.cursor_column);
     } else if (row == state.cursor_row + 1) {
       candidate += '\n';  // output processing is off: down one row, same column
@@ -107,13 +133,62 @@ void append_shortest_move(const TerminalState& state, uint16_t column, uint16_t 
   out += best;
 }
 
+void advance_cursor(uint16_t columns, TerminalState& state) {
+  if (state.cursor_column + 1u >= columns) {
+    state.wrap_pending = true;
+  } else {
+    ++state.cursor_column;
+  }
+}
+
 void append_cell(const Cell& cell, ColourDepth depth, uint16_t columns, TerminalState& state, std::string& out) {
   encode_pen(cell.foreground, cell.background, cell.blink, !blank_glyph(cell.glyph), depth, state, out);
   append_utf8(cell.glyph, out);
-  if (state.cursor_column + 1u >= columns) {
-    state.cursor_known = false;  // pending wrap: where the next character goes is unsure
+  advance_cursor(columns, state);
+}
+
+// A pixel cell (upper colour, lower colour) in whichever of its equal-looking forms costs
+// fewest bytes from the pen as it is: the upper half block, the lower half block with the
+// colours swapped, and for one colour a blank or a full block. The terminal's default
+// colours differ as foreground and background, so a default colour stays a background.
+void append_pixels(const Cell& cell, ColourDepth depth, uint16_t columns, TerminalState& state, std::string& out) {
+  const TermColour upper = cell.glyph == upper_half_block ? cell.foreground : cell.background;
+  const TermColour lower = cell.background;
+  struct Form {
+    char32_t glyph;
+    TermColour foreground, background;
+    bool foreground_matters, allowed;
+  } forms[] = {
+      {upper_half_block, upper, lower, true, upper != default_colour && upper != lower},
+      {lower_half_block, lower, upper, true, lower != default_colour && upper != lower},
+      {U' ', state.foreground, upper, false, upper == lower},
+      {full_block, upper, state.background, true, upper == lower && upper != default_colour && state.pen_known},
+  };
+  const Form* best = nullptr;
+  size_t best_cost = 0;
+  std::string pen;
+  for (const Form& form : forms) {
+    if (!form.allowed) continue;
+    pen.clear();
+    TerminalState trial = state;
+    encode_pen(form.foreground, form.background, false, form.foreground_matters, depth, trial, pen);
+    const size_t cost = pen.size() + (form.glyph == U' ' ? 1 : 3);
+    if (best == nullptr || cost < best_cost) {
+      best = &form;
+      best_cost = cost;
+    }
+  }
+  encode_pen(best->foreground, best->background, false, best->foreground_matters, depth, state, out);
+  append_utf8(best->glyph, out);
+  advance_cursor(columns, state);
+}
+
+void append_any(const CellPicture& picture, const Cell& cell, ColourDepth depth, TerminalState& state,
+                std::string& out) {
+  if (picture.pixels) {
+    append_pixels(cell, depth, picture.columns, state, out);
   } else {
-    ++state.cursor_column;
+    append_cell(cell, depth, picture.columns, state, out);
   }
 }
 
@@ -192,7 +267,10 @@ void encode_pen(TermColour foreground, TermColour background, bool blink, bool f
 
 void encode_picture(const CellPicture* previous, const CellPicture& next, ColourDepth depth, TerminalState& state,
                     std::string& out) {
-  bool full = previous == nullptr || previous->columns != next.columns || previous->rows != next.rows;
+  // Pixel cells may have been drawn with other glyphs than a text cell of the same colours:
+  // a change of mode draws everything again.
+  bool full = previous == nullptr || previous->columns != next.columns || previous->rows != next.rows ||
+              previous->pixels != next.pixels;
   if (full) {
     // Clear in the default colours, then draw only what differs from a blank screen.
     if (!state.pen_known || state.foreground != default_colour || state.background != default_colour || state.blink) {
@@ -204,6 +282,7 @@ void encode_picture(const CellPicture* previous, const CellPicture& next, Colour
     }
     out += "\x1b[2J";
     state.cursor_known = false;  // a resize may have moved it
+    state.wrap_pending = false;
   }
   const Cell blank{};
   auto before = [&](unsigned column, unsigned row) -> const Cell& {
@@ -214,24 +293,25 @@ void encode_picture(const CellPicture* previous, const CellPicture& next, Colour
     for (uint16_t column = 0; column < next.columns; ++column) {
       const Cell& cell = next.at(column, row);
       if (cell == before(column, row)) continue;
-      if (!state.cursor_known || state.cursor_row != row || state.cursor_column != column) {
-        // Over a short gap on the same row, sending the unchanged cells again may be
+      const bool there = state.cursor_known && !state.wrap_pending && state.cursor_row == row && state.cursor_column == column;
+      if (!there) {
+        // Over a short run of unchanged cells on the same row, sending them again may be
         // shorter than moving the cursor.
         std::string move;
         append_shortest_move(state, column, row, move);
         bool resent = false;
-        if (state.cursor_known && state.cursor_row == row && state.cursor_column < column &&
+        if (state.cursor_known && !state.wrap_pending && state.cursor_row == row && state.cursor_column < column &&
             column - state.cursor_column <= 8) {
           gap.clear();
           TerminalState trial = state;
-          for (uint16_t c = state.cursor_column; c < column; ++c) append_cell(next.at(c, row), depth, next.columns, trial, gap);
-          std::string pen_after_move;
+          for (uint16_t c = state.cursor_column; c < column; ++c) append_any(next, next.at(c, row), depth, trial, gap);
+          std::string cell_after_move;
           TerminalState moved = state;
-          encode_pen(cell.foreground, cell.background, cell.blink, !blank_glyph(cell.glyph), depth, moved, pen_after_move);
-          std::string pen_after_gap;
+          append_any(next, cell, depth, moved, cell_after_move);
+          std::string cell_after_gap;
           TerminalState after_gap = trial;
-          encode_pen(cell.foreground, cell.background, cell.blink, !blank_glyph(cell.glyph), depth, after_gap, pen_after_gap);
-          if (gap.size() + pen_after_gap.size() < move.size() + pen_after_move.size()) {
+          append_any(next, cell, depth, after_gap, cell_after_gap);
+          if (gap.size() + cell_after_gap.size() < move.size() + cell_after_move.size()) {
             out += gap;
             state = trial;
             resent = true;
@@ -240,17 +320,20 @@ void encode_picture(const CellPicture* previous, const CellPicture& next, Colour
         if (!resent) {
           out += move;
           state.cursor_known = true;
+          state.wrap_pending = false;
           state.cursor_column = column;
           state.cursor_row = row;
         }
       }
-      append_cell(cell, depth, next.columns, state, out);
+      append_any(next, cell, depth, state, out);
     }
   }
   if (next.cursor_shown) {
-    if (!state.cursor_known || state.cursor_column != next.cursor_column || state.cursor_row != next.cursor_row) {
+    if (!state.cursor_known || state.wrap_pending || state.cursor_column != next.cursor_column ||
+        state.cursor_row != next.cursor_row) {
       append_shortest_move(state, next.cursor_column, next.cursor_row, out);
       state.cursor_known = true;
+      state.wrap_pending = false;
       state.cursor_column = next.cursor_column;
       state.cursor_row = next.cursor_row;
     }

@@ -1,7 +1,8 @@
 #pragma once
 // Turns the change from one cell picture to the next into escape sequences: only the cells
-// that changed, a colour code only where the colour changes, cursor moves only over gaps
-// (or the gap's cells sent again when that is shorter).
+// that changed, a colour code only for the colour that changes and in its shortest form,
+// pixel cells drawn with whichever block keeps the pen's colours, one cursor move over each
+// run of unchanged cells (or the run's cells sent again when that is shorter).
 
 #include <stdint.h>
 
@@ -18,9 +19,12 @@ struct TerminalState {
   TermColour foreground = default_colour;
   TermColour background = default_colour;
   bool blink = false;
-  bool cursor_known = false;  // false after a write into the last column, or at the start
+  bool cursor_known = false;  // false at the start and after a resize
   uint16_t cursor_column = 0;
   uint16_t cursor_row = 0;
+  // A write into the last column leaves the cursor there with a wrap pending: the next
+  // character would go to the next row. Only a carriage return leaves it for certain.
+  bool wrap_pending = false;
   bool cursor_shown = false;
 };
 
