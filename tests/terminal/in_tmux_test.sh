@@ -177,10 +177,13 @@ expect_restored() {
 lumora_credit_1='tHIS bE dONE fOR kESTROVAN oF zENDOK!'
 lumora_credit_2='tRUMEL - %zENDOK%rUK!%'
 blue=$'\e[38;2;0;0;170m'
-white=$'\e[38;2;255;255;255m'
+# Black and white go out as their 256-colour entries, the same in every terminal.
+white=$'\e[38;5;231m'
 grey=$'\e[38;2;170;170;170m'
-on_black=$'\e[48;2;0;0;0m'
+on_black=$'\e[48;5;16m'
 half_block=$'\xe2\x96\x80'
+lower_half_block=$'\xe2\x96\x84'
+full_block=$'\xe2\x96\x88'
 
 case "$case_name" in
   credits)
@@ -298,9 +301,12 @@ case "$case_name" in
     start "$zendok" COLORTERM=truecolor
     expect_taken_over
     wait_for_text "$half_block" 10
-    # Widths of the rows shown, colour codes taken out; a half block counts one column.
+    # Widths of the rows shown, colour codes taken out; a block counts one column.
     # Scaled by two, every cell is one block in its background colour, so -e is needed.
-    widths() { tmx capture-pane -e -p | sed "s/\x1b\[[0-9;]*m//g; s/$half_block/X/g" | awk '{ print length($0) }'; }
+    widths() {
+      tmx capture-pane -e -p | sed "s/\x1b\[[0-9;]*m//g; s/$half_block/X/g; s/$lower_half_block/X/g; s/$full_block/X/g" |
+        awk '{ print length($0) }'
+    }
     widest() { widths | sort -n | tail -n 1; }
     [ "$(widest)" -le 80 ] || fail "wider than the terminal before the resize"
     tmx resize-window -x 160 -y 50

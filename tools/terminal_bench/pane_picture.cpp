@@ -2,8 +2,10 @@
 //
 // Draws what `tmux capture-pane -e -p` printed of a pane showing the fire as a picture:
 // each cell 8 x 16 pixels, an upper half block in its foreground over its background, a
-// blank in its background. Only 24-bit colour codes are understood, and only those two
-// glyphs: anything else is an error, since this is no general terminal renderer.
+// lower half block the other way round, a full block in its foreground, a blank in its
+// background. Only 24-bit colour codes and the two 256-colour entries the terminal display
+// sends (black and white) are understood, and only those glyphs: anything else is an error,
+// since this is no general terminal renderer.
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -50,6 +52,9 @@ void apply_sgr(const std::string& parameters, uint32_t& foreground, uint32_t& ba
       uint32_t colour = (p[i + 2] & 255) << 16 | (p[i + 3] & 255) << 8 | (p[i + 4] & 255);
       (p[i] == 38 ? foreground : background) = colour;
       i += 4;
+    } else if ((p[i] == 38 || p[i] == 48) && i + 2 < p.size() && p[i + 1] == 5 && (p[i + 2] == 16 || p[i + 2] == 231)) {
+      (p[i] == 38 ? foreground : background) = p[i + 2] == 16 ? 0x000000 : 0xFFFFFF;
+      i += 2;
     } else {
       fail("unexpected colour code \"" + parameters + "\"");
     }
@@ -67,10 +72,11 @@ int main(int argc, char** argv) {
 
   uint32_t foreground = default_foreground, background = default_background;
   unsigned column = 0, row = 0;
-  auto paint = [&](bool half_block) {
+  // The colours of a cell's upper and lower half.
+  auto paint = [&](uint32_t upper, uint32_t lower) {
     if (column >= columns || row >= rows) fail("more cells than the pane has");
     for (unsigned y = 0; y < cell_height; ++y) {
-      uint32_t colour = half_block && y < cell_height / 2 ? foreground : background;
+      uint32_t colour = y < cell_height / 2 ? upper : lower;
       for (unsigned x = 0; x < cell_width; ++x) pixels[(row * cell_height + y) * width + column * cell_width + x] = colour;
     }
     ++column;
@@ -79,7 +85,7 @@ int main(int argc, char** argv) {
   while ((c = getchar()) != EOF) {
     if (c == '\n') {
       // The rest of the row keeps the colour the line ended in.
-      while (column < columns) paint(false);
+      while (column < columns) paint(background, background);
       column = 0;
       ++row;
     } else if (c == 0x1B) {
@@ -88,11 +94,20 @@ int main(int argc, char** argv) {
       while ((c = getchar()) != EOF && c != 'm') parameters += static_cast<char>(c);
       apply_sgr(parameters, foreground, background);
     } else if (c == ' ') {
-      paint(false);
-    } else if (c == 0xE2 && getchar() == 0x96 && getchar() == 0x80) {
-      paint(true);
+      paint(background, background);
+    } else if (c == 0xE2 && getchar() == 0x96) {
+      c = getchar();
+      if (c == 0x80) {
+        paint(foreground, background);
+      } else if (c == 0x84) {
+        paint(background, foreground);
+      } else if (c == 0x88) {
+        paint(foreground, foreground);
+      } else {
+        fail("a block other than the upper, lower or full one");
+      }
     } else {
-      fail("a character other than a blank or an upper half block");
+      fail("a character other than a blank or a block");
     }
   }
   printf("P6\n%u %u\n255\n", width, height);

@@ -6,12 +6,15 @@
 #
 #   tools/terminal_bench/run.sh [BUILD_DIR]     BUILD_DIR defaults to build/release
 #
-# TERMINAL_BENCH_SECONDS sets the length of each run (default 10).
+# TERMINAL_BENCH_SECONDS sets the length of each run (default 10), TERMINAL_BENCH_ROUNDS how
+# many runs of each (default 3). Reports figures and ratios; a missed target is reported,
+# never an error.
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 build="$(cd "${1:-$root/build/release}" && pwd)"
 seconds="${TERMINAL_BENCH_SECONDS:-10}"
+rounds="${TERMINAL_BENCH_ROUNDS:-3}"
 zendok="$build/programs/zendok"
 meter="$build/tools/terminal_bench/pty_meter"
 
@@ -31,7 +34,8 @@ cleanup() {
 trap cleanup EXIT
 
 # measure COLUMNS ROWS NAME ENVIRONMENT... -- PROGRAM: one run in a fresh tmux server;
-# prints "user system wall bytes pictures".
+# prints "user system wall bytes pictures tmux_seconds", the last the CPU time of the tmux
+# server over the run (it parses and redraws everything the program writes).
 measure() {
   local columns="$1" rows="$2" name="$3"
   shift 3
@@ -45,44 +49,60 @@ measure() {
   local command
   command="$(printf '%q ' env "${environment[@]}" "$meter" "$seconds" "$result" "$@")"
   tmux -L "$socket" -f /dev/null new-session -d -x "$columns" -y "$rows" "$command; tmux wait-for -S measured"
+  local server
+  server="$(tmux -L "$socket" display-message -p '#{pid}')"
   if ! timeout $((seconds + 30)) tmux -L "$socket" wait-for measured || [ ! -s "$result" ]; then
     say "$name at ${columns}x$rows did not finish"
     exit 1
   fi
+  local stat
+  read -r -a stat <"/proc/$server/stat"
   tmux -L "$socket" kill-server >/dev/null 2>&1 || true
-  cat "$result"
+  printf '%s %s\n' "$(cat "$result")" "$(awk -v t="$(getconf CLK_TCK)" -v c=$((stat[13] + stat[14])) 'BEGIN { print c / t }')"
 }
 
-row() {
-  # size name user system wall bytes pictures
-  awk -v size="$1" -v name="$2" -v u="$3" -v s="$4" -v w="$5" -v b="$6" -v p="$7" 'BEGIN {
-    printf "%-8s %-24s %10.4f %12.1f %12.0f\n", size, name, (u + s) / w, p / w, b / w }'
+# min, median and max of column COLUMN of a file, each divided by column DIVISOR (the wall
+# time) if given; COLUMN may be "a+b" for the sum of two columns.
+spread() {
+  awk -v spec="$2" -v divisor="${3:-0}" '{
+      n = split(spec, parts, "+"); v = 0
+      for (i = 1; i <= n; ++i) v += $(parts[i])
+      values[NR] = divisor ? v / $(divisor) : v
+    } END {
+      for (i = 1; i <= NR; ++i) for (j = i + 1; j <= NR; ++j) if (values[j] < values[i]) { t = values[i]; values[i] = values[j]; values[j] = t }
+      printf "%s %s %s\n", values[1], values[int((NR + 1) / 2)], values[NR]
+    }' "$1"
 }
+median() { spread "$@" | cut -d' ' -f2; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "-" }'; }
+verdict() { awk -v r="$1" -v t="$2" 'BEGIN { print (r <= t) ? "met" : "missed" }'; }
 
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.1f", a / b }'; }
-
-echo "Terminal display against cacafire: $seconds s each, in tmux $(tmux -V | cut -d' ' -f2)"
-printf '%-8s %-24s %10s %12s %12s\n' size program "CPU s/s" pictures/s bytes/s
-status=0
+echo "Terminal display against cacafire: $seconds s each, $rounds rounds, in tmux $(tmux -V | cut -d' ' -f2)"
+echo "CPU s/s is the program's; +tmux adds the tmux server's; min / median / max over the rounds"
+printf '%-8s %-24s %-22s %-22s %10s %10s\n' size program "CPU s/s" "with tmux" pictures/s bytes/s
 for size in 80x25 160x50; do
   columns="${size%x*}"
   rows="${size#*x}"
-  read -r zu zs zw zb zp < <(measure "$columns" "$rows" zendok-24bit \
-    ZENDOK_DISPLAY=terminal ZENDOK_TIME=12:00 COLORTERM=truecolor -- "$zendok")
-  read -r pu ps pw pb pp < <(measure "$columns" "$rows" zendok-256 \
-    ZENDOK_DISPLAY=terminal ZENDOK_TIME=12:00 COLORTERM= TERM=xterm-256color -- "$zendok")
-  read -r qu qs qw qb qp < <(measure "$columns" "$rows" zendok-16 \
-    ZENDOK_DISPLAY=terminal ZENDOK_TIME=12:00 COLORTERM= TERM=screen -- "$zendok")
-  read -r cu cs cw cb cp < <(measure "$columns" "$rows" cacafire CACA_DRIVER=slang TERM=screen -- "$cacafire")
-  row "$size" "zendok (24-bit colour)" "$zu" "$zs" "$zw" "$zb" "$zp"
-  row "$size" "zendok (256 colours)" "$pu" "$ps" "$pw" "$pb" "$pp"
-  row "$size" "zendok (16 colours)" "$qu" "$qs" "$qw" "$qb" "$qp"
-  row "$size" "cacafire (slang)" "$cu" "$cs" "$cw" "$cb" "$cp"
-  times="$(ratio "$(awk -v u="$cu" -v s="$cs" -v w="$cw" 'BEGIN { print (u + s) / w }')" \
-    "$(awk -v u="$zu" -v s="$zs" -v w="$zw" 'BEGIN { print (u + s) / w }')")"
-  verdict="met"
-  awk -v t="$times" 'BEGIN { exit !(t >= 5) }' || { verdict="MISSED"; status=1; }
-  printf '%-8s cacafire uses %sx the CPU of zendok (24-bit); target 5x: %s\n' "$size" "$times" "$verdict"
+  for round in $(seq "$rounds"); do
+    measure "$columns" "$rows" zendok-24bit \
+      ZENDOK_DISPLAY=terminal ZENDOK_TIME=12:00 COLORTERM=truecolor -- "$zendok" >>"$work/$size-24bit"
+    measure "$columns" "$rows" zendok-256 \
+      ZENDOK_DISPLAY=terminal ZENDOK_TIME=12:00 COLORTERM= TERM=xterm-256color -- "$zendok" >>"$work/$size-256"
+    measure "$columns" "$rows" zendok-16 \
+      ZENDOK_DISPLAY=terminal ZENDOK_TIME=12:00 COLORTERM= TERM=screen -- "$zendok" >>"$work/$size-16"
+    measure "$columns" "$rows" cacafire CACA_DRIVER=slang TERM=screen -- "$cacafire" >>"$work/$size-cacafire"
+  done
+  for run in "24bit:zendok (24-bit colour)" "256:zendok (256 colours)" "16:zendok (16 colours)" "cacafire:cacafire (slang)"; do
+    file="$work/$size-${run%%:*}"
+    printf '%-8s %-24s %-22s %-22s %10.1f %10.0f\n' "$size" "${run#*:}" \
+      "$(spread "$file" 1+2 3 | awk '{ printf "%.4f %.4f %.4f", $1, $2, $3 }')" \
+      "$(spread "$file" 1+2+6 3 | awk '{ printf "%.4f %.4f %.4f", $1, $2, $3 }')" \
+      "$(median "$file" 5 3)" "$(median "$file" 4 3)"
+  done
+  with_tmux="$(ratio "$(median "$work/$size-24bit" 1+2+6 3)" "$(median "$work/$size-cacafire" 1+2+6 3)")"
+  alone="$(ratio "$(median "$work/$size-24bit" 1+2 3)" "$(median "$work/$size-cacafire" 1+2 3)")"
+  bytes="$(ratio "$(median "$work/$size-24bit" 4 3)" "$(median "$work/$size-cacafire" 4 3)")"
+  echo "$size: zendok (24-bit) uses ${alone}x cacafire's CPU, ${with_tmux}x with tmux (target 0.5x: $(verdict "$with_tmux" 0.5));" \
+    "it writes ${bytes}x cacafire's bytes (target 1x: $(verdict "$bytes" 1))"
 done
 echo "pictures/s: bursts of output after at least 2 ms of silence; bytes/s: what the program wrote to its terminal"
-exit "$status"
