@@ -39,6 +39,7 @@ void scan_out_benchmark(benchmark::State& state, const host::Adapter& adapter) {
     benchmark::ClobberMemory();
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * picture.pixels.size() * sizeof(uint32_t)));
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * picture.pixels.size()));
 }
 
 void memcpy_benchmark(benchmark::State& state, size_t bytes) {
@@ -67,6 +68,21 @@ void BM_scan_out_graphics(benchmark::State& state) {
 
 void BM_memcpy_graphics_floor(benchmark::State& state) { memcpy_benchmark(state, 320u * 200 * 4); }
 
+// The indexed scan-out the captures take: one byte a pixel. Items are pixels, so its rate
+// compares with the 32-bit scan-out's per pixel.
+void BM_scan_out_indexed_text(benchmark::State& state) {
+  host::Adapter* adapter = new host::Adapter(text_adapter());
+  host::IndexedPicture picture;
+  uint64_t retrace = 0;
+  for (auto _ : state) {
+    host::scan_out_indexed(*adapter, ++retrace, picture);
+    benchmark::DoNotOptimize(picture.pixels.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * picture.pixels.size()));
+  delete adapter;
+}
+
 // One retrace of a headless run with nothing to capture: the main routine only waits.
 void BM_idle_headless_retrace(benchmark::State& state) {
   const int64_t retraces = state.range(0);
@@ -90,6 +106,7 @@ void BM_idle_headless_retrace(benchmark::State& state) {
 
 BENCHMARK(BM_memcpy_text_floor);
 BENCHMARK(BM_scan_out_text);
+BENCHMARK(BM_scan_out_indexed_text);
 BENCHMARK(BM_memcpy_graphics_floor);
 BENCHMARK(BM_scan_out_graphics);
 BENCHMARK(BM_idle_headless_retrace)->Arg(100000)->Unit(benchmark::kMillisecond);

@@ -76,6 +76,35 @@ inline void draw_cell_row<uint32_t>(uint32_t* out, unsigned mask, uint32_t foreg
   out[8] = background ^ ((foreground ^ background) & (0u - (mask & 1)));
 }
 
+// Palette indices eight at a time in one 64-bit word: each byte of the mask's upper eight
+// bits picks a ready-made byte mask, so a cell row is one select and one byte.
+struct ByteLanes {
+  uint64_t of[256];
+};
+
+constexpr ByteLanes make_byte_lanes() {
+  ByteLanes lanes{};
+  for (unsigned bits = 0; bits < 256; ++bits) {
+    for (unsigned column = 0; column < 8; ++column) {
+      // Memory order: the leftmost pixel, the mask's highest bit, comes first.
+      if ((bits >> (7 - column)) & 1) lanes.of[bits] |= uint64_t{0xFF} << (8 * column);
+    }
+  }
+  return lanes;
+}
+
+constexpr ByteLanes byte_lanes = make_byte_lanes();
+
+template <>
+inline void draw_cell_row<uint8_t>(uint8_t* out, unsigned mask, uint8_t foreground, uint8_t background) {
+  static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "byte lanes are laid out for little-endian words");
+  const uint64_t back = uint64_t{background} * 0x0101010101010101u;
+  const uint64_t difference = (uint64_t{foreground} * 0x0101010101010101u) ^ back;
+  const uint64_t eight = back ^ (difference & byte_lanes.of[(mask >> 1) & 0xFF]);
+  memcpy(out, &eight, sizeof eight);
+  out[8] = static_cast<uint8_t>(background ^ ((foreground ^ background) & (0u - (mask & 1))));
+}
+
 // Text rows first_row .. end_row - 1 of the page in pixels of any kind: `colour` gives the
 // pixel of each text colour 0..15.
 template <typename Pixel>
