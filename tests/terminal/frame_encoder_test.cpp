@@ -33,7 +33,7 @@ TEST(FrameEncoder, FirstPictureClearsAndDrawsWithAColourCodeOnlyWhereTheColourCh
   p.at(2, 0) = make_cell(U'C', red, black);
   TerminalState state;
   EXPECT_EQ(encode(nullptr, p, state),
-            "\x1b[0m\x1b[2J\x1b[H\x1b[38;5;231;48;5;16mAB\x1b[38;5;196mC");
+            "\x1b[0m\x1b[2J\x1b[H\x1b[38;5;231;48;5;16mAB\x1b[38;2;255;0;0mC");
 }
 
 TEST(FrameEncoder, OnlyChangedCellsAreSent) {
@@ -48,7 +48,7 @@ TEST(FrameEncoder, OnlyChangedCellsAreSent) {
 
   CellPicture third = second;
   third.at(5, 1) = make_cell(U'y', red, black);
-  EXPECT_EQ(encode(&second, third, state), "\x1b[38;5;196my") << "the cursor is already there";
+  EXPECT_EQ(encode(&second, third, state), "\x1b[38;2;255;0;0my") << "the cursor is already there";
 }
 
 TEST(FrameEncoder, CursorMovesOnlyOverGapsAndShortGapsAreSentAgain) {
