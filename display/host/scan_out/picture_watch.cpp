@@ -133,14 +133,4 @@ uint64_t PictureWatch::steady_until(const Adapter& adapter, uint64_t retrace) co
   return until;
 }
 
-PictureRows PictureWatch::rows_changed_since(uint64_t since) const {
-  const unsigned rows = rows_of(looks_.graphics);
-  if (since >= number_) return {};
-  if (since < mode_since_) return {0, static_cast<uint16_t>(rows)};
-  unsigned first = 0, end = rows;
-  while (first < rows && changed_at_[first] <= since) ++first;
-  while (end > first && changed_at_[end - 1] <= since) --end;
-  return {static_cast<uint16_t>(first), static_cast<uint16_t>(end)};
-}
-
 }  // namespace host

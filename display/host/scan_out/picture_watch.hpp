@@ -34,8 +34,17 @@ class PictureWatch {
   uint64_t steady_until(const Adapter& adapter, uint64_t retrace) const;
 
   // The rows (of the scan-out) that may differ between picture `since` and the latest one;
-  // every row when `since` is 0 or before the last change of mode.
-  PictureRows rows_changed_since(uint64_t since) const;
+  // every row when `since` is 0 or before the last change of mode. Inline: the window
+  // display, a module of its own, calls it without the rest of the scan-out.
+  PictureRows rows_changed_since(uint64_t since) const {
+    const unsigned rows = looks_.graphics ? graphics_height : text_picture_height;
+    if (since >= number_) return {};
+    if (since < mode_since_) return {0, static_cast<uint16_t>(rows)};
+    unsigned first = 0, end = rows;
+    while (first < rows && changed_at_[first] <= since) ++first;
+    while (end > first && changed_at_[end - 1] <= since) --end;
+    return {static_cast<uint16_t>(first), static_cast<uint16_t>(end)};
+  }
 
  private:
   // Everything but the page.

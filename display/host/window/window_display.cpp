@@ -22,6 +22,7 @@
 #include "host/machine/display.hpp"
 #include "host/settings/quoted.hpp"
 #include "host/window/event_wait.hpp"
+#include "host/window/window_module.hpp"
 #include "host/window/key_router.hpp"
 #include "host/window/picture_scaler.hpp"
 #include "host/window/window_layout.hpp"
@@ -305,10 +306,10 @@ void WindowDisplay::toggle_fullscreen() {
 
 }  // namespace
 
-std::unique_ptr<Display> open_window_display(std::string& error) {
-  auto display = std::make_unique<WindowDisplay>();
-  if (!display->open(error)) return nullptr;
-  return display;
-}
-
 }  // namespace host
+
+__attribute__((visibility("default"))) host::Display* zendok_open_window_display(std::string* error) {
+  auto display = std::make_unique<host::WindowDisplay>();
+  if (!display->open(*error)) return nullptr;
+  return display.release();
+}
