@@ -34,6 +34,11 @@ check_runs() {
   for program in lumora vusk zendok; do
     [ "$("$root/bin/$program" --version)" = "$program 1.0.0" ] || fail "$program from $root: no version"
   done
+  # The window display is a module in lib/zendok: found, loaded, and on an X display nobody
+  # serves it says so, rather than that it cannot be loaded.
+  local said
+  said="$(env -i PATH="$root/bin:/usr/bin:/bin" ZENDOK_DISPLAY=window DISPLAY=:65000 timeout 60 zendok 2>&1 </dev/null)"
+  [[ "$said" == "ZENDOK_DISPLAY=window: cannot open a window"* ]] || fail "zendok from $root: the window module: $said"
 }
 
 # What a user finds beside the programs: the manual page under every name, the pictures,
@@ -47,6 +52,7 @@ check_files() {
   [ "$(stat -c %s "$root/share/zendok-intros/pictures/vusk.bin" 2>/dev/null)" = 4000 ] || fail "no vusk picture"
   [ -s "$root/share/doc/zendok-intros/README.md" ] || fail "no README"
   [ -s "$root/share/doc/zendok-intros/copyright" ] || fail "no copyright file"
+  [ -f "$root/lib/zendok/zendok-window.so" ] || fail "no window module in lib/zendok"
   if [ -f "$dos_programs/ZENDOK.COM" ]; then
     for program in LUMORA VUSK ZENDOK; do
       cmp -s "$dos_programs/$program.COM" "$root/share/zendok-intros/dos/$program.COM" ||

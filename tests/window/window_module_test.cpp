@@ -2,10 +2,8 @@
 // libraries a run loads, and where the module is looked for.
 
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <pty.h>
-#include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -36,20 +34,17 @@ std::vector<std::string> reporting_to(const fs::path& folder, std::vector<std::s
   return clean_environment(settings);
 }
 
-// Runs zendok in a terminal of its own (a pseudo-terminal), reading what it draws.
+// Runs zendok in a terminal of its own (a pseudo-terminal), reading what it draws until it
+// has gone and closed its side.
 int run_in_terminal(const std::vector<std::string>& environment) {
-  int master = -1, slave = -1;
-  struct winsize size = {25, 80, 0, 0};
-  if (openpty(&master, &slave, nullptr, nullptr, &size) != 0) return -1;
-  Child zendok = Child::start({ZENDOK_PROGRAM}, environment, slave, slave);
-  close(slave);
-  for (;;) {
-    struct pollfd fd = {master, POLLIN, 0};
-    if (poll(&fd, 1, 10'000) <= 0) break;
-    char buffer[65536];
-    if (read(master, buffer, sizeof buffer) <= 0) break;  // the program has gone
+  Child zendok({.arguments = {ZENDOK_PROGRAM},
+                .environment = environment,
+                .only_this_environment = true,
+                .terminal = test_support::TerminalSize{80, 25}});
+  std::string drawn;
+  auto give_up = std::chrono::steady_clock::now() + 30s;
+  while (std::chrono::steady_clock::now() < give_up && zendok.read_terminal(drawn, 1s)) {
   }
-  close(master);
   return zendok.wait_for(5s).value_or(-1);
 }
 
