@@ -59,7 +59,10 @@ std::unique_ptr<Display> open_window_display(std::string& error) {
     error = std::string("ZENDOK_DISPLAY=window: cannot load the window display: ") + dlerror();
     return nullptr;
   }
-  return std::unique_ptr<Display>(open(&error));
+  char why[512] = "";
+  std::unique_ptr<Display> display(open(why, sizeof why));
+  if (!display) error = why;
+  return display;
 }
 
 }  // namespace host

@@ -308,8 +308,10 @@ void WindowDisplay::toggle_fullscreen() {
 
 }  // namespace host
 
-__attribute__((visibility("default"))) host::Display* zendok_open_window_display(std::string* error) {
+__attribute__((visibility("default"))) host::Display* zendok_open_window_display(char* error, size_t size) {
   auto display = std::make_unique<host::WindowDisplay>();
-  if (!display->open(*error)) return nullptr;
-  return display.release();
+  std::string why;
+  if (display->open(why)) return display.release();
+  snprintf(error, size, "%s", why.c_str());
+  return nullptr;
 }
