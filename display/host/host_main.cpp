@@ -7,6 +7,7 @@
 #include "console.hpp"
 #include "host/capture/outputs.hpp"
 #include "host/machine/machine.hpp"
+#include "host/open_capture.hpp"
 #include "host/program_name.hpp"
 #include "host/process/fatal_signals.hpp"
 #include "host/settings/quoted.hpp"
@@ -62,7 +63,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   host::Outputs outputs;
-  if (!host::open_outputs(options.settings, outputs, error)) {
+  if (!host::open_outputs(options.settings, outputs, error, host::load_recorder)) {
     print_error(error);
     return 2;
   }

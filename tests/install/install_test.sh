@@ -53,6 +53,7 @@ check_files() {
   [ -s "$root/share/doc/zendok-intros/README.md" ] || fail "no README"
   [ -s "$root/share/doc/zendok-intros/copyright" ] || fail "no copyright file"
   [ -f "$root/lib/zendok/zendok-window.so" ] || fail "no window module in lib/zendok"
+  [ -f "$root/lib/zendok/zendok-capture.so" ] || fail "no capture module in lib/zendok"
   if [ -f "$dos_programs/ZENDOK.COM" ]; then
     for program in LUMORA VUSK ZENDOK; do
       cmp -s "$dos_programs/$program.COM" "$root/share/zendok-intros/dos/$program.COM" ||

@@ -1,5 +1,5 @@
-// The window display is a module the programs load only when a window is wanted: which
-// libraries a run loads, and where the module is looked for.
+// The window display and the captures are modules the programs load only when a run needs
+// them: which libraries a run loads, and where the modules are looked for.
 
 #include <gtest/gtest.h>
 
@@ -48,8 +48,8 @@ int run_in_terminal(const std::vector<std::string>& environment) {
   return zendok.wait_for(5s).value_or(-1);
 }
 
-TEST(WindowModule, HeadlessAndTerminalRunsLoadNoSdl) {
-  TemporaryDirectory headless, terminal, window;
+TEST(ProgramModules, ARunLoadsOnlyTheLibrariesItUses) {
+  TemporaryDirectory headless, terminal, window, capture;
   Finished ended = run({ZENDOK_PROGRAM}, reporting_to(headless.path(), {"ZENDOK_DISPLAY=headless", "ZENDOK_LIMIT=1f"}));
   EXPECT_EQ(ended.exit_code, 124) << ended.output;
   EXPECT_EQ(run_in_terminal(reporting_to(terminal.path(), {"ZENDOK_DISPLAY=terminal", "ZENDOK_KEYS=300ms:space",
@@ -58,23 +58,30 @@ TEST(WindowModule, HeadlessAndTerminalRunsLoadNoSdl) {
   // A window asked for loads the module and SDL2 with it, even when it then cannot open.
   ended = run({ZENDOK_PROGRAM}, reporting_to(window.path(), {"ZENDOK_DISPLAY=window", dead_display}));
   EXPECT_EQ(ended.exit_code, 2) << ended.output;
+  // A capture loads its module, and libpng and giflib with it.
+  ended = run({ZENDOK_PROGRAM}, reporting_to(capture.path(), {"ZENDOK_DISPLAY=headless", "ZENDOK_LIMIT=1f",
+                                                              "ZENDOK_CAPTURE=" + capture.file("last.png")}));
+  EXPECT_EQ(ended.exit_code, 124) << ended.output;
 
   struct Case {
     const char* what;
     std::string loaded;
-    bool sdl;
-  } cases[] = {{"headless", loaded_in(headless.path()), false},
-               {"terminal", loaded_in(terminal.path()), false},
-               {"window", loaded_in(window.path()), true}};
+    bool sdl, png;
+  } cases[] = {{"headless", loaded_in(headless.path()), false, false},
+               {"terminal", loaded_in(terminal.path()), false, false},
+               {"window", loaded_in(window.path()), true, false},
+               {"capture", loaded_in(capture.path()), false, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ASSERT_NE(c.loaded.find("libc.so"), std::string::npos) << "no report from the dynamic linker";
     EXPECT_EQ(c.loaded.find("libSDL2") != std::string::npos, c.sdl);
     EXPECT_EQ(c.loaded.find("libX11") != std::string::npos, c.sdl);
+    EXPECT_EQ(c.loaded.find("libpng") != std::string::npos, c.png);
+    EXPECT_EQ(c.loaded.find("libgif") != std::string::npos, c.png);
   }
 }
 
-TEST(WindowModule, LookedForBesideTheProgramAndInLibZendokBesideItsBin) {
+TEST(ProgramModules, LookedForBesideTheProgramAndInLibZendokBesideItsBin) {
   TemporaryDirectory tree;
   const fs::path bin = fs::path(tree.path()) / "bin", lib = fs::path(tree.path()) / "lib" / "zendok";
   fs::create_directories(bin);
@@ -88,9 +95,11 @@ TEST(WindowModule, LookedForBesideTheProgramAndInLibZendokBesideItsBin) {
   } missing[] = {
       {"asked for", {"ZENDOK_DISPLAY=window", dead_display}, "ZENDOK_DISPLAY=window: cannot load the window display: "},
       {"chosen", {dead_display}, "ZENDOK_DISPLAY: no window can be opened and this is not a terminal"},
+      {"a capture", {"ZENDOK_DISPLAY=headless", "ZENDOK_CAPTURE=" + tree.file("run.gif")},
+       "ZENDOK_CAPTURE: cannot load the capture module: "},
   };
   for (const Case& c : missing) {
-    SCOPED_TRACE(std::string("no module, a window ") + c.what);
+    SCOPED_TRACE(std::string("no module: ") + c.what);
     Finished ended = run({program}, clean_environment(c.settings));
     EXPECT_EQ(ended.exit_code, 2);
     EXPECT_EQ(ended.output.rfind(c.message, 0), 0u) << ended.output;
@@ -99,10 +108,15 @@ TEST(WindowModule, LookedForBesideTheProgramAndInLibZendokBesideItsBin) {
 
   fs::create_directories(lib);
   fs::copy_file(WINDOW_MODULE, lib / fs::path(WINDOW_MODULE).filename());
+  fs::copy_file(CAPTURE_MODULE, lib / fs::path(CAPTURE_MODULE).filename());
   Finished ended = run({program}, clean_environment({"ZENDOK_DISPLAY=window", dead_display}));
   EXPECT_EQ(ended.exit_code, 2);
   EXPECT_EQ(ended.output.rfind("ZENDOK_DISPLAY=window: cannot open a window", 0), 0u)
       << "the installed module was found and opened: " << ended.output;
+  ended = run({program}, clean_environment({"ZENDOK_DISPLAY=headless", "ZENDOK_LIMIT=1f",
+                                            "ZENDOK_CAPTURE=" + tree.file("last.png")}));
+  EXPECT_EQ(ended.exit_code, 124) << ended.output;
+  EXPECT_TRUE(fs::is_regular_file(tree.file("last.png"))) << "the installed capture module wrote the capture";
 }
 
 }  // namespace

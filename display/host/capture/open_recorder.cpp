@@ -1,0 +1,25 @@
+// Picks the capture form from ZENDOK_CAPTURE's path.
+#include "host/capture/outputs.hpp"
+#include "host/capture/recorders.hpp"
+#include "host/settings/names.hpp"
+#include "host/settings/quoted.hpp"
+
+namespace host {
+
+std::unique_ptr<Recorder> open_recorder(const std::string& path, std::string& error) {
+  switch (capture_form(path)) {
+    case CaptureForm::folder:
+      return open_folder_recorder(path, error);
+    case CaptureForm::animation:
+      return open_gif_recorder(path, error);
+    case CaptureForm::last_picture:
+      return open_png_recorder(path, error);
+    case CaptureForm::none:
+    case CaptureForm::unknown:
+      break;
+  }
+  error = "ZENDOK_CAPTURE: " + quoted(path) + " is none of FILE.gif, FILE.png or DIR/";
+  return nullptr;
+}
+
+}  // namespace host
