@@ -66,11 +66,11 @@ TEST(ProgramModules, ARunLoadsOnlyTheLibrariesItUses) {
   struct Case {
     const char* what;
     std::string loaded;
-    bool sdl, png;
-  } cases[] = {{"headless", loaded_in(headless.path()), false, false},
-               {"terminal", loaded_in(terminal.path()), false, false},
-               {"window", loaded_in(window.path()), true, false},
-               {"capture", loaded_in(capture.path()), false, true}};
+    bool sdl, png, terminfo;
+  } cases[] = {{"headless", loaded_in(headless.path()), false, false, false},
+               {"terminal", loaded_in(terminal.path()), false, false, true},
+               {"window", loaded_in(window.path()), true, false, false},
+               {"capture", loaded_in(capture.path()), false, true, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ASSERT_NE(c.loaded.find("libc.so"), std::string::npos) << "no report from the dynamic linker";
@@ -78,6 +78,7 @@ TEST(ProgramModules, ARunLoadsOnlyTheLibrariesItUses) {
     EXPECT_EQ(c.loaded.find("libX11") != std::string::npos, c.sdl);
     EXPECT_EQ(c.loaded.find("libpng") != std::string::npos, c.png);
     EXPECT_EQ(c.loaded.find("libgif") != std::string::npos, c.png);
+    EXPECT_EQ(c.loaded.find("libtinfo") != std::string::npos, c.terminfo);
   }
 }
 
