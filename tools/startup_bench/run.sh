@@ -1,0 +1,76 @@
+#!/usr/bin/env bash
+# What a run costs before it shows anything, each beside its floor or peer in the same run:
+#   - start-up to exit of a headless run of one retrace (ZENDOK_LIMIT=1f), beside a C
+#     program that links libc alone and does nothing (hyperfine, median of each round);
+#   - the peak resident memory of zendok on the terminal display in an 80 x 25 tmux, beside
+#     cacafire's in the same tmux.
+# Reports figures and ratios; a missed target is reported, never an error.
+#
+#   tools/startup_bench/run.sh [BUILD_DIR] [ROUNDS]
+set -euo pipefail
+
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+build="$(cd "${1:-$root/build/release}" && pwd)"
+rounds="${2:-3}"
+say() { printf 'startup_bench: %s\n' "$*" >&2; }
+empty="$build/tools/startup_bench/empty_program"
+for needed in "$build/programs/zendok" "$build/programs/lumora" "$empty"; do
+  [ -x "$needed" ] || { say "$needed is missing: build the release preset first"; exit 2; }
+done
+command -v hyperfine >/dev/null || { say "hyperfine is missing (Debian package hyperfine)"; exit 2; }
+command -v tmux >/dev/null || { say "tmux is missing"; exit 2; }
+cacafire="$(command -v cacafire)" || { say "cacafire is missing (Debian package caca-utils)"; exit 2; }
+
+work="$(mktemp -d)"
+socket="zendok-startup-bench-$$"
+cleanup() {
+  tmux -L "$socket" kill-server >/dev/null 2>&1 || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# min median max of a file of numbers
+spread() { sort -g "$1" | awk '{ v[NR] = $1 } END { printf "%.3f %.3f %.3f\n", v[1], v[int((NR + 1) / 2)], v[NR] }'; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "-" }'; }
+verdict() { awk -v r="$1" -v t="$2" 'BEGIN { print (r <= t) ? "met" : "missed" }'; }
+
+for round in $(seq "$rounds"); do
+  # hyperfine ends a run whose exit code is not 0 unless told; the limit's is 124.
+  ZENDOK_DISPLAY=headless ZENDOK_LIMIT=1f hyperfine -N -i --warmup 30 --runs 300 --export-csv "$work/round.csv" \
+    "$empty" "$build/programs/zendok" "$build/programs/lumora" >/dev/null 2>&1
+  # command,mean,stddev,median,user,system,min,max: the median in milliseconds.
+  awk -F, -v out="$work" 'NR == 2 { print $4 * 1000 >> out "/empty" } NR == 3 { print $4 * 1000 >> out "/zendok" }
+    NR == 4 { print $4 * 1000 >> out "/lumora" }' "$work/round.csv"
+  paste "$work/zendok" "$work/empty" | tail -n 1 | awk '{ print $1 / $2 }' >>"$work/zendok_ratio"
+  paste "$work/lumora" "$work/empty" | tail -n 1 | awk '{ print $1 / $2 }' >>"$work/lumora_ratio"
+
+  for name in zendok cacafire; do
+    if [ "$name" = zendok ]; then
+      command="env ZENDOK_DISPLAY=terminal ZENDOK_TIME=12:00 COLORTERM=truecolor $(printf %q "$build/programs/zendok")"
+    else
+      command="env CACA_DRIVER=slang TERM=screen $(printf %q "$cacafire")"
+    fi
+    tmux -L "$socket" -f /dev/null new-session -d -x 80 -y 25 "$command"
+    pid="$(tmux -L "$socket" list-panes -F '#{pane_pid}' 2>/dev/null)" || true
+    [ -n "$pid" ] || { say "$name did not start in tmux"; exit 1; }
+    # env replaces itself with the program; three seconds in, the fire is burning.
+    sleep 3
+    [ -r "/proc/$pid/status" ] || { say "$name ended before it was measured"; exit 1; }
+    awk '/^VmHWM/ { print $2 / 1024 }' "/proc/$pid/status" >>"$work/rss_$name"
+    tmux -L "$socket" kill-server >/dev/null 2>&1 || true
+  done
+  paste "$work/rss_zendok" "$work/rss_cacafire" | tail -n 1 | awk '{ print $1 / $2 }' >>"$work/rss_ratio"
+done
+
+echo "Start-up and memory, $rounds rounds (min / median / max)"
+printf '%-56s %-22s %s\n' measurement figure "floor or peer"
+printf '%-56s %-22s %s\n' "headless zendok, ZENDOK_LIMIT=1f, start to exit (ms)" "$(spread "$work/zendok")" \
+  "empty libc program: $(spread "$work/empty")"
+printf '%-56s %-22s %s\n' "headless lumora, ZENDOK_LIMIT=1f, start to exit (ms)" "$(spread "$work/lumora")" ""
+printf '%-56s %-22s %s\n' "zendok in an 80 x 25 terminal, peak resident (MB)" "$(spread "$work/rss_zendok")" \
+  "cacafire: $(spread "$work/rss_cacafire")"
+zendok_ratio="$(spread "$work/zendok_ratio" | cut -d' ' -f2)"
+rss_ratio="$(spread "$work/rss_ratio" | cut -d' ' -f2)"
+echo "median ratios: zendok start-up ${zendok_ratio}x the empty program (target 2x: $(verdict "$zendok_ratio" 2)," \
+  "lumora $(spread "$work/lumora_ratio" | cut -d' ' -f2)x); terminal memory ${rss_ratio}x cacafire's" \
+  "(target 1x: $(verdict "$rss_ratio" 1))"
