@@ -50,7 +50,7 @@ class Output {
     host::Adapter adapter;
     for (int retrace = 1; retrace <= retraces; ++retrace) {
       adapter.character_at(retrace, 2) = static_cast<uint8_t>('A' + salt);
-      if (recorder_) recorder_->record(adapter, retrace);
+      if (recorder_) recorder_->record(adapter, retrace, retrace);  // a new cell each time: a new picture
       if (trace_) trace_->write(host::Operation{uint64_t(retrace), uint64_t(retrace) * 14'000'000, host::OperationKind::dac, {7, salt, 0, 0}, {}});
     }
     if (trace_) trace_->write(host::Operation{retraces, retraces * 14'000'000ull, host::OperationKind::exit, {0}, {}});

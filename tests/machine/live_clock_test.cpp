@@ -26,7 +26,7 @@ class LateDisplay final : public host::Display {
   bool keeps_limit() const override { return keeps_limit_; }
   bool work_takes_time() const override { return work_takes_time_; }
   void begin(WallClock::time_point wall_start) override { starts.push_back(wall_start); }
-  void show(const host::Adapter&, const host::RgbPicture*, uint64_t retrace) override {
+  void show(const host::Adapter&, const host::RgbPicture*, uint64_t retrace, const host::PictureWatch&) override {
     shown.push_back({retrace, WallClock::now()});
   }
   void wait_until(WallClock::time_point deadline, host::InputSink&) override {

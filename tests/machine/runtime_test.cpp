@@ -173,7 +173,7 @@ TEST(Runtime, TheLimitEndsAnEndlessRunWith124) {
 // the run's own line is kept beside the output's.
 TEST(Runtime, ALostOutputIsExitCodeTwoWhateverEndedTheRun) {
   class LostRecorder final : public host::Recorder {
-    void record(const host::Adapter&, uint64_t) override {}
+    void record(const host::Adapter&, uint64_t, uint64_t) override {}
     bool commit(std::string& error) override {
       error = "ZENDOK_CAPTURE: cannot write \"run.gif\": No space left on device";
       return false;

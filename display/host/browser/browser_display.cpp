@@ -49,7 +49,7 @@ class BrowserDisplay final : public Display {
     page_begin(in_ms(wall_start.time_since_epoch()));
   }
 
-  void show(const Adapter& adapter, const RgbPicture*, uint64_t retrace) override {
+  void show(const Adapter& adapter, const RgbPicture*, uint64_t retrace, const host::PictureWatch&) override {
     const WallClock::time_point due = start_ + nanoseconds(retrace_start_ns(retrace));
     page_retrace(static_cast<double>(retrace), in_ms(WallClock::now() - due));
     // Out of sight the clock goes on and pictures are skipped; the first one back is drawn.

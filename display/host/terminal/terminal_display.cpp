@@ -72,7 +72,7 @@ class TerminalDisplay final : public Display {
   }
 
   bool holds(uint64_t picture) const override {
-    return have_shown_ && pending_.empty() && !output_dead_ && picture == sent_picture_;
+    return have_shown_ && pending_.empty() && !gone_ && picture == sent_picture_;
   }
 
   void wait_until(WallClock::time_point deadline, InputSink& sink) override {
