@@ -183,3 +183,40 @@ TEST(FrameEncoder, Utf8) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(FrameEncoder, PenLengthIsWhatEncodePenAppends) {
+  struct Case {
+    ColourDepth depth;
+    TermColour fg, bg;
+    bool blink, foreground_matters, pen_known;
+  } cases[] = {
+      {ColourDepth::truecolour, 0x0A0B0C, 0x102030, false, true, true},
+      {ColourDepth::truecolour, 0xFFFFFF, 0x000000, true, true, false},
+      {ColourDepth::truecolour, default_colour, 0x64C8FF, false, true, true},
+      {ColourDepth::truecolour, 0x010203, default_colour, false, false, true},
+      {ColourDepth::palette256, 196, 7, true, true, true},
+      {ColourDepth::palette256, 16, default_colour, false, true, false},
+      {ColourDepth::basic16, 15, 12, false, true, true},
+      {ColourDepth::basic16, 3, 9, true, true, false},
+  };
+  // From a pen that differs in every way, in one way, and not at all.
+  const TerminalState pens[] = {
+      {true, 0x123456, 0x654321, false},
+      {true, 0x0A0B0C, 0x000000, true},
+      {true, 0x0A0B0C, 0x102030, false},
+      {},
+  };
+  for (const Case& c : cases) {
+    for (TerminalState pen : pens) {
+      if (!c.pen_known) pen.pen_known = false;
+      std::string out;
+      const size_t predicted = pen_length(c.fg, c.bg, c.blink, c.foreground_matters, c.depth, pen);
+      encode_pen(c.fg, c.bg, c.blink, c.foreground_matters, c.depth, pen, out);
+      EXPECT_EQ(predicted, out.size()) << out;
+    }
+  }
+}
+
+}  // namespace

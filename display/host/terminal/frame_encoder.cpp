@@ -83,6 +83,25 @@ char* put_colour(TermColour colour, unsigned base, ColourDepth depth, char* at) 
   return at;
 }
 
+size_t digits(unsigned value) { return value >= 100 ? 3 : value >= 10 ? 2 : 1; }
+
+// How many characters put_colour writes.
+size_t colour_length(TermColour colour, unsigned base, ColourDepth depth) {
+  if (colour == default_colour) return 2;
+  switch (depth) {
+    case ColourDepth::truecolour: {
+      const int entry = palette_entry_of(colour);
+      if (entry >= 0) return 5 + digits(static_cast<unsigned>(entry));
+      return 7 + digits((colour >> 16) & 255) + digits((colour >> 8) & 255) + digits(colour & 255);
+    }
+    case ColourDepth::palette256:
+      return 5 + digits(colour & 255);
+    case ColourDepth::basic16:
+      return digits(colour < 8 ? base + colour : base + 60 + (colour - 8));
+  }
+  return 0;
+}
+
 void append_move(uint16_t column, uint16_t row, std::string& out) {
   out += "\x1b[";
   if (row != 0 || column != 0) append_number(row + 1u, out);
@@ -166,13 +185,10 @@ void append_pixels(const Cell& cell, ColourDepth depth, uint16_t columns, Termin
   };
   const Form* best = nullptr;
   size_t best_cost = 0;
-  std::string pen;
   for (const Form& form : forms) {
     if (!form.allowed) continue;
-    pen.clear();
-    TerminalState trial = state;
-    encode_pen(form.foreground, form.background, false, form.foreground_matters, depth, trial, pen);
-    const size_t cost = pen.size() + (form.glyph == U' ' ? 1 : 3);
+    const size_t cost = pen_length(form.foreground, form.background, false, form.foreground_matters, depth, state) +
+                        (form.glyph == U' ' ? 1 : 3);
     if (best == nullptr || cost < best_cost) {
       best = &form;
       best_cost = cost;
@@ -265,6 +281,35 @@ void encode_pen(TermColour foreground, TermColour background, bool blink, bool f
   out.append(sgr, static_cast<size_t>(at - sgr));
 }
 
+size_t pen_length(TermColour foreground, TermColour background, bool blink, bool foreground_matters,
+                  ColourDepth depth, const TerminalState& state) {
+  bool change_blink = !state.pen_known || state.blink != blink;
+  bool change_foreground = foreground_matters && (!state.pen_known || state.foreground != foreground);
+  bool change_background = !state.pen_known || state.background != background;
+  if (!change_blink && !change_foreground && !change_background) return 0;
+  size_t parameters = 0, length = 0;
+  if (!state.pen_known) {
+    ++parameters;
+    length += 1;  // the reset
+    change_blink = blink;
+    change_foreground = foreground_matters && foreground != default_colour;
+    change_background = background != default_colour;
+  }
+  if (change_blink) {
+    ++parameters;
+    length += blink ? 1 : 2;
+  }
+  if (change_foreground) {
+    ++parameters;
+    length += colour_length(foreground, 30, depth);
+  }
+  if (change_background) {
+    ++parameters;
+    length += colour_length(background, 40, depth);
+  }
+  return 3 + length + (parameters - 1);  // ESC [ ... m, and a separator between parameters
+}
+
 void encode_picture(const CellPicture* previous, const CellPicture& next, ColourDepth depth, TerminalState& state,
                     std::string& out) {
   // Pixel cells may have been drawn with other glyphs than a text cell of the same colours:
@@ -288,7 +333,8 @@ void encode_picture(const CellPicture* previous, const CellPicture& next, Colour
   auto before = [&](unsigned column, unsigned row) -> const Cell& {
     return full ? blank : previous->at(column, row);
   };
-  std::string gap;
+  // Reused for every cell: most cells of a moving picture go through here.
+  std::string gap, move, cell_after_move, cell_after_gap;
   for (uint16_t row = 0; row < next.rows; ++row) {
     for (uint16_t column = 0; column < next.columns; ++column) {
       const Cell& cell = next.at(column, row);
@@ -297,7 +343,7 @@ void encode_picture(const CellPicture* previous, const CellPicture& next, Colour
       if (!there) {
         // Over a short run of unchanged cells on the same row, sending them again may be
         // shorter than moving the cursor.
-        std::string move;
+        move.clear();
         append_shortest_move(state, column, row, move);
         bool resent = false;
         if (state.cursor_known && !state.wrap_pending && state.cursor_row == row && state.cursor_column < column &&
@@ -305,10 +351,10 @@ void encode_picture(const CellPicture* previous, const CellPicture& next, Colour
           gap.clear();
           TerminalState trial = state;
           for (uint16_t c = state.cursor_column; c < column; ++c) append_any(next, next.at(c, row), depth, trial, gap);
-          std::string cell_after_move;
+          cell_after_move.clear();
           TerminalState moved = state;
           append_any(next, cell, depth, moved, cell_after_move);
-          std::string cell_after_gap;
+          cell_after_gap.clear();
           TerminalState after_gap = trial;
           append_any(next, cell, depth, after_gap, cell_after_gap);
           if (gap.size() + cell_after_gap.size() < move.size() + cell_after_move.size()) {

@@ -38,6 +38,11 @@ void encode_picture(const CellPicture* previous, const CellPicture& next, Colour
 void encode_pen(TermColour foreground, TermColour background, bool blink, bool foreground_matters,
                 ColourDepth depth, TerminalState& state, std::string& out);
 
+// How many bytes encode_pen would append, without appending them: the encoder weighs its
+// choices by it.
+size_t pen_length(TermColour foreground, TermColour background, bool blink, bool foreground_matters,
+                  ColourDepth depth, const TerminalState& state);
+
 // Appends a code point as UTF-8.
 void append_utf8(char32_t code, std::string& out);
 
