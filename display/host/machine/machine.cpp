@@ -74,6 +74,13 @@ Machine::Machine(const RunOptions& options, Outputs& outputs)
       resumed_wall_(wall_start_),
       start_time_(options.settings.time ? *options.settings.time : local_time_now()) {
   keyboard.reset(enter_held_at_start(options.settings));
+  if (outputs_.recorder || live_) watch_ = std::make_unique<PictureWatch>();
+}
+
+const PictureWatch& Machine::watch() const {
+  // What a headless display is handed: it never looks.
+  static const PictureWatch none;
+  return watch_ ? *watch_ : none;
 }
 
 void Machine::start() {
@@ -118,8 +125,8 @@ void Machine::advance_to(uint64_t t) {
         // past it and a retrace has passed since it last ran (the adapter is as last
         // looked at), the display holds that picture, and no blink phase turns before it.
         uint64_t wake = next;
-        if (next != other && retraces_ > retraces_before && display_->holds(watch_.number())) {
-          const uint64_t turns = watch_.steady_until(adapter, retraces_);
+        if (next != other && retraces_ > retraces_before && display_->holds(watch().number())) {
+          const uint64_t turns = watch().steady_until(adapter, retraces_);
           wake = turns == UINT64_MAX ? other : std::min(other, retrace_start_ns(std::max(retraces_ + 1, turns)));
         }
         display_->wait_until(wall_start_ + std::chrono::nanoseconds(wake), *this);
@@ -157,8 +164,8 @@ void Machine::idle() {
 void Machine::retrace_begins() {
   ++retraces_;
   // Only those that take pictures need them numbered; headless runs without a capture skip it.
-  const uint64_t picture = outputs_.recorder || live_ ? watch_.picture(adapter, retraces_) : retraces_;
-  if (outputs_.recorder) outputs_.recorder->record(adapter, retraces_, watch_.indexed_number());
+  const uint64_t picture = watch_ ? watch_->picture(adapter, retraces_) : retraces_;
+  if (outputs_.recorder) outputs_.recorder->record(adapter, retraces_, watch_->indexed_number());
   if (options_.on_retrace) options_.on_retrace(adapter, retraces_);
   if (display_ == nullptr) return;
   // A live display that fell behind shows only the latest of the pictures it owes.
@@ -166,11 +173,11 @@ void Machine::retrace_begins() {
   if (!late) {
     if (display_->wants_rgb()) {
       // rgb_ holds an earlier picture: only the rows changed since are scanned out again.
-      if (rgb_picture_ != picture) scan_out(adapter, retraces_, rgb_, watch_.rows_changed_since(rgb_picture_));
+      if (rgb_picture_ != picture) scan_out(adapter, retraces_, rgb_, watch().rows_changed_since(rgb_picture_));
       rgb_picture_ = picture;
-      display_->show(adapter, &rgb_, retraces_, watch_);
+      display_->show(adapter, &rgb_, retraces_, watch());
     } else {
-      display_->show(adapter, nullptr, retraces_, watch_);
+      display_->show(adapter, nullptr, retraces_, watch());
     }
   }
   display_->poll(*this);

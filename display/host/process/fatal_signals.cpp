@@ -87,12 +87,16 @@ void catch_fatal_signals() {
   // One handler at a time: a second signal waits, and finds the process gone.
   action.sa_mask = fatal_set();
   action.sa_flags = SA_ONSTACK;
+  // Each handler set and the one before it read in one call, the signals held meanwhile, so
+  // that one ignored from the start (nohup) is ignored again before it could be taken.
+  sigset_t held = fatal_set(), before;
+  pthread_sigmask(SIG_BLOCK, &held, &before);
   for (int number : fatal_signals()) {
     struct sigaction inherited {};
-    if (sigaction(number, nullptr, &inherited) != 0) continue;
-    if (inherited.sa_handler == SIG_IGN) continue;
-    sigaction(number, &action, nullptr);
+    if (sigaction(number, &action, &inherited) != 0) continue;
+    if (inherited.sa_handler == SIG_IGN) sigaction(number, &inherited, nullptr);
   }
+  pthread_sigmask(SIG_SETMASK, &before, nullptr);
 }
 
 void add_restore(Restore restore) {
