@@ -22,9 +22,11 @@ command -v tmux >/dev/null || { say "tmux is missing"; exit 2; }
 cacafire="$(command -v cacafire)" || { say "cacafire is missing (Debian package caca-utils)"; exit 2; }
 
 work="$(mktemp -d)"
-socket="zendok-startup-bench-$$"
+# A server of its own for every run: one started on the socket of a server just stopped may
+# find that one still going away, and end at once.
+socket=""
 cleanup() {
-  tmux -L "$socket" kill-server >/dev/null 2>&1 || true
+  [ -z "$socket" ] || tmux -L "$socket" kill-server >/dev/null 2>&1 || true
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -50,6 +52,7 @@ for round in $(seq "$rounds"); do
     else
       command="env CACA_DRIVER=slang TERM=screen $(printf %q "$cacafire")"
     fi
+    socket="zendok-startup-bench-$$-$round-$name"
     tmux -L "$socket" -f /dev/null new-session -d -x 80 -y 25 "$command"
     pid="$(tmux -L "$socket" list-panes -F '#{pane_pid}' 2>/dev/null)" || true
     [ -n "$pid" ] || { say "$name did not start in tmux"; exit 1; }

@@ -25,10 +25,13 @@ done
 command -v tmux >/dev/null || { say "tmux is missing"; exit 2; }
 cacafire="$(command -v cacafire)" || { say "cacafire is missing (Debian package caca-utils)"; exit 2; }
 
-socket="zendok-terminal-bench-$$"
 work="$(mktemp -d)"
+# A server of its own for every run: one started on the socket of a server just stopped may
+# find that one still going away, and end at once.
+socket=""
+runs=0
 cleanup() {
-  tmux -L "$socket" kill-server >/dev/null 2>&1 || true
+  [ -z "$socket" ] || tmux -L "$socket" kill-server >/dev/null 2>&1 || true
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -46,6 +49,8 @@ measure() {
   done
   shift
   local result="$work/$name-${columns}x$rows"
+  runs=$((runs + 1))
+  socket="zendok-terminal-bench-$$-$runs"
   local command
   command="$(printf '%q ' env "${environment[@]}" "$meter" "$seconds" "$result" "$@")"
   tmux -L "$socket" -f /dev/null new-session -d -x "$columns" -y "$rows" "$command; tmux wait-for -S measured"
