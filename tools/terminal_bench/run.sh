@@ -69,8 +69,8 @@ measure() {
 # min, median and max of column COLUMN of a file, each divided by column DIVISOR (the wall
 # time) if given; COLUMN may be "a+b" for the sum of two columns.
 spread() {
-  awk -v spec="$2" -v divisor="${3:-0}" '{
-      n = split(spec, parts, "+"); v = 0
+  awk -v fields="$2" -v divisor="${3:-0}" '{
+      n = split(fields, parts, "+"); v = 0
       for (i = 1; i <= n; ++i) v += $(parts[i])
       values[NR] = divisor ? v / $(divisor) : v
     } END {
