@@ -177,6 +177,7 @@ void set_text_mode(uint8_t mode) {
 bool key_pending() {
   Machine& m = machine();
   m.catch_up();
+  m.keep_pace();
   auto pending = [&m] { return m.extended_scan_held_back || !m.keyboard.buffer_empty(); };
   if (!pending() && m.repeats_last(OperationKind::key_pending, 0)) m.idle();
   bool answer = pending();
@@ -187,6 +188,7 @@ bool key_pending() {
 uint8_t read_key() {
   Machine& m = machine();
   m.catch_up();
+  m.keep_pace();
   for (;;) {
     act_on_break(m);
     if (m.extended_scan_held_back) {

@@ -39,6 +39,25 @@ bool enter_held_at_start(const Settings& settings) {
   return false;
 }
 
+// Operations that change nothing the scan-out draws from; every other may.
+bool leaves_adapter(OperationKind kind) {
+  switch (kind) {
+    case OperationKind::retrace_start:
+    case OperationKind::retrace_end:
+    case OperationKind::port60:
+    case OperationKind::font:
+    case OperationKind::key_pending:
+    case OperationKind::read_key:
+    case OperationKind::delay:
+    case OperationKind::seed:
+    case OperationKind::random:
+    case OperationKind::memory:
+      return true;
+    default:
+      return false;
+  }
+}
+
 std::string format_seconds(uint64_t ns) {
   char text[32];
   snprintf(text, sizeof text, "%.3f", static_cast<double>(ns) / 1e9);
@@ -104,13 +123,12 @@ void Machine::catch_up() {
 
 void Machine::advance_to(uint64_t t) {
   const std::vector<ScriptedKey>& script = options_.settings.keys;
-  const uint64_t retraces_before = retraces_;
   for (;;) {
     if (close_requested_) end(255, lost_message_);
-    uint64_t other = t;  // the next thing that is not a retrace
-    if (next_scripted_ < script.size()) other = std::min(other, std::max(now_, script[next_scripted_].time_ns));
-    if (std::optional<uint64_t> byte_time = keyboard.next_byte_time()) other = std::min(other, std::max(now_, *byte_time));
-    const uint64_t next = std::min(other, retrace_start_ns(retraces_ + 1));
+    uint64_t key_time = UINT64_MAX;  // the next key event: a scripted key or a byte of the keyboard's
+    if (next_scripted_ < script.size()) key_time = std::max(now_, script[next_scripted_].time_ns);
+    if (std::optional<uint64_t> byte_time = keyboard.next_byte_time()) key_time = std::min(key_time, std::max(now_, *byte_time));
+    const uint64_t next = std::min({t, key_time, retrace_start_ns(retraces_ + 1)});
 
     if (limited_ && next > options_.settings.limit_ns) {
       now_ = options_.settings.limit_ns;
@@ -118,18 +136,9 @@ void Machine::advance_to(uint64_t t) {
       end(124, message);
     }
     if (live_) {
-      WallClock::time_point due = wall_start_ + std::chrono::nanoseconds(next);
-      if (WallClock::now() < due) {
-        // A retrace that can show nothing new needs no wake-up of its own; it is handled
-        // (late, shown by nobody) at the next wake-up. That is so once the program waits
-        // past it and a retrace has passed since it last ran (the adapter is as last
-        // looked at), the display holds that picture, and no blink phase turns before it.
-        uint64_t wake = next;
-        if (next != other && retraces_ > retraces_before && display_->holds(watch().number())) {
-          const uint64_t turns = watch().steady_until(adapter, retraces_);
-          wake = turns == UINT64_MAX ? other : std::min(other, retrace_start_ns(std::max(retraces_ + 1, turns)));
-        }
-        display_->wait_until(wall_start_ + std::chrono::nanoseconds(wake), *this);
+      const uint64_t due = wall_due(next, t, key_time);
+      if (WallClock::now() < wall_start_ + std::chrono::nanoseconds(due)) {
+        display_->wait_until(wall_start_ + std::chrono::nanoseconds(due), *this);
         continue;  // input may have come in: look again
       }
     }
@@ -151,6 +160,33 @@ void Machine::advance_to(uint64_t t) {
   }
 }
 
+uint64_t Machine::wall_due(uint64_t next, uint64_t t, uint64_t key_time) const {
+  // The first retrace that may show a new picture: the next one, after the program changed
+  // the adapter or while the display lacks the picture; else the next turn of the cursor or
+  // of blinking cells.
+  uint64_t shows = retrace_start_ns(retraces_ + 1);
+  if (!adapter_touched_ && display_->holds(watch().number())) {
+    const uint64_t turns = watch().steady_until(adapter, retraces_);
+    shows = turns == UINT64_MAX ? UINT64_MAX : retrace_start_ns(std::max(retraces_ + 1, turns));
+  }
+  // What can be seen or felt is met at its own time.
+  if (next == key_time || next == shows) return next;
+  // Until then nothing changes on screen: retraces go by unseen, and the program may go on
+  // a little early.
+  return std::min({key_time, shows, t > run_ahead_ns ? t - run_ahead_ns : 0});
+}
+
+void Machine::keep_pace() {
+  if (!live_) return;
+  for (;;) {
+    if (close_requested_) end(255, lost_message_);
+    const WallClock::time_point due = wall_start_ + std::chrono::nanoseconds(now_);
+    if (WallClock::now() >= due) break;
+    display_->wait_until(due, *this);
+  }
+  advance_to(now_);  // keys that came in meanwhile
+}
+
 void Machine::idle() {
   uint64_t next = retrace_start_ns(retraces_ + 1);
   if (in_retrace(now_)) next = std::min(next, retrace_end_ns(retraces_));
@@ -159,12 +195,14 @@ void Machine::idle() {
   if (std::optional<uint64_t> byte_time = keyboard.next_byte_time()) next = std::min(next, std::max(now_, *byte_time));
   if (next == now_ && !live_) next = now_ + 1;
   advance_to(next);
+  keep_pace();
 }
 
 void Machine::retrace_begins() {
   ++retraces_;
   // Only those that take pictures need them numbered; headless runs without a capture skip it.
   const uint64_t picture = watch_ ? watch_->picture(adapter, retraces_) : retraces_;
+  adapter_touched_ = false;
   if (outputs_.recorder) outputs_.recorder->record(adapter, retraces_, watch_->indexed_number());
   if (options_.on_retrace) options_.on_retrace(adapter, retraces_);
   if (display_ == nullptr) return;
@@ -199,6 +237,7 @@ TimeOfDay Machine::time_of_day() const {
 void Machine::record(OperationKind kind, std::initializer_list<int64_t> arguments, std::string_view text) {
   last_kind_ = kind;
   last_first_argument_ = arguments.size() > 0 ? *arguments.begin() : 0;
+  adapter_touched_ = adapter_touched_ || !leaves_adapter(kind);
   if (!observed()) return;
   Operation operation{retraces_, now_, kind, std::vector<int64_t>(arguments), std::string(text)};
   if (outputs_.trace) outputs_.trace->write(operation);
@@ -207,6 +246,8 @@ void Machine::record(OperationKind kind, std::initializer_list<int64_t> argument
 
 void Machine::end(int exit_code, std::string end_message) {
   if (!end_message.empty()) message = std::move(end_message);
+  // A program that ran ahead ends at its time on the wall: its last picture stays that long.
+  if (!close_requested_) keep_pace();
   record(OperationKind::exit, {exit_code});
   throw ProgramEnd{exit_code};
 }

@@ -67,6 +67,7 @@ void copy_to_graphics_memory(MemoryBlock frame) {
 ScanCode read_scan_code() {
   host::Machine& m = machine();
   m.catch_up();
+  m.keep_pace();
   // A program polling the port sees nothing new until the next key byte or retrace.
   if (m.repeats_last(OperationKind::port60, m.keyboard.port())) m.idle();
   ScanCode code = m.keyboard.port();

@@ -57,6 +57,9 @@ class Machine final : public InputSink {
   void advance_to(uint64_t t);
   // Lets time pass up to the next thing that can change what the program sees.
   void idle();
+  // Live displays: while nothing can be seen, the program may run ahead of the wall clock
+  // (by run_ahead_ns at most); before it looks at the keyboard or ends, the wall catches up.
+  void keep_pace();
   // Live displays: the program's own work took wall time; catch the clock up with it. Only
   // the time since the clock last handed control back to the program counts: a wait that
   // woke up late (a busy machine, a browser's timers) is not the program's time, so it sees
@@ -85,6 +88,9 @@ class Machine final : public InputSink {
  private:
   void retrace_begins();
   uint64_t wall_elapsed() const;
+  // Live: the clock time whose wall time must have come before `next` is handled, on the
+  // way to t, with the next key event at key_time.
+  uint64_t wall_due(uint64_t next, uint64_t t, uint64_t key_time) const;
 
   const RunOptions& options_;
   Outputs& outputs_;
@@ -103,6 +109,12 @@ class Machine final : public InputSink {
   size_t next_scripted_ = 0;
   bool close_requested_ = false;
   std::string lost_message_;  // why the display went, if it did
+
+  // How far the program may run ahead of the wall: more than a fade step's pause and
+  // retrace wait, which then cost a single wake-up, and little enough to go unnoticed.
+  static constexpr uint64_t run_ahead_ns = 100'000'000;
+  // The program may have changed the adapter since the last retrace looked at it.
+  bool adapter_touched_ = true;
 
   OperationKind last_kind_ = OperationKind::exit;
   int64_t last_first_argument_ = 0;
