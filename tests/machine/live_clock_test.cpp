@@ -60,11 +60,12 @@ std::vector<int64_t> retraces_waited(const std::function<void()>& program, host:
   return retraces;
 }
 
-// A fade step: a 57 ms pause, then the next retrace. It ends 0.07 ms before the fourth
-// retrace, so a clock that took a late wake-up for the program's time would see the fifth.
+// A step: a 45 ms pause, then the next retrace. It ends 12 ms before the fourth retrace, so a
+// clock that took a wake-up 20 ms late for the program's time would see the fifth, while the
+// program's own work, however slowly a busy machine runs it, stays well within the margin.
 void fade_steps() {
   for (int step = 0; step < 8; ++step) {
-    delay_ms(57);
+    delay_ms(45);
     wait_retrace_start();
   }
   exit_program(0);
@@ -73,7 +74,7 @@ void fade_steps() {
 TEST(LiveClock, LateWakeUpsLeaveTheProgramOnTheHeadlessTimeline) {
   const std::vector<int64_t> headless = retraces_waited(fade_steps, nullptr);
   ASSERT_EQ(headless, (std::vector<int64_t>{4, 8, 12, 16, 20, 24, 28, 32}));
-  LateDisplay display(2ms, false);
+  LateDisplay display(20ms, false);
   EXPECT_EQ(retraces_waited(fade_steps, &display), headless);
 }
 
