@@ -14,25 +14,13 @@ import { promisify } from 'node:util';
 import { PNG } from 'pngjs';
 import puppeteer from 'puppeteer-core';
 
+import { launchOptions } from '../../tools/web/chromium.mjs';
 import { serve } from '../../tools/web/serve.mjs';
 
 const run = promisify(execFile);
 
 export const site = process.env.ZENDOK_SITE;
 export const programs = process.env.ZENDOK_PROGRAMS;
-const chromium = process.env.ZENDOK_CHROMIUM || '/usr/bin/chromium';
-
-// Without these Chromium reaches for the network on its own (updates, sync, safe browsing).
-const quiet = [
-  '--disable-gpu',
-  '--disable-quic',
-  '--no-first-run',
-  '--disable-background-networking',
-  '--disable-component-update',
-  '--disable-sync',
-  '--disable-default-apps',
-  '--disable-extensions',
-];
 
 export function temporaryFolder(name) {
   return fs.mkdtempSync(path.join(os.tmpdir(), `zendok-${name}-`));
@@ -45,12 +33,7 @@ export async function startBrowser() {
   const profile = temporaryFolder('profile');
   let browser;
   try {
-    browser = await puppeteer.launch({
-      executablePath: chromium,
-      headless: true,
-      userDataDir: profile,
-      args: [...quiet, ...(process.getuid() === 0 ? ['--no-sandbox'] : [])],
-    });
+    browser = await puppeteer.launch(launchOptions(profile));
   } catch (error) {
     await server.close();
     fs.rmSync(profile, { recursive: true, force: true });

@@ -14,10 +14,11 @@ import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import zlib from 'node:zlib';
 
+import { chromium, launchOptions } from '../web/chromium.mjs';
+
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 const site = path.resolve(process.argv[2] || path.join(root, 'build/release/web/site'));
 const seconds = Number(process.argv[3] || 10);
-const chromium = process.env.ZENDOK_CHROMIUM || '/usr/bin/chromium';
 
 function fail(message) {
   console.error(`browser_bench: ${message}`);
@@ -76,21 +77,7 @@ const quantile = (values, q) => {
 
 const server = await serve(site);
 const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'zendok-bench-profile-'));
-const browser = await puppeteer.launch({
-  executablePath: chromium,
-  headless: true,
-  userDataDir: profile,
-  args: [
-    '--disable-gpu',
-    '--disable-quic',
-    '--no-first-run',
-    '--disable-background-networking',
-    '--disable-component-update',
-    '--disable-sync',
-    '--disable-extensions',
-    ...(process.getuid() === 0 ? ['--no-sandbox'] : []),
-  ],
-});
+const browser = await puppeteer.launch(launchOptions(profile));
 
 async function measure(name, url, ready) {
   const page = await browser.newPage();

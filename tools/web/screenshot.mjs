@@ -9,6 +9,7 @@ import { fileURLToPath } from 'node:url';
 
 import puppeteer from 'puppeteer-core';
 
+import { launchOptions } from './chromium.mjs';
 import { serve } from './serve.mjs';
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
@@ -17,13 +18,7 @@ const out = path.resolve(process.argv[3] || path.join(root, 'docs/browser.png'))
 
 const server = await serve(site);
 const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'zendok-screenshot-'));
-const browser = await puppeteer.launch({
-  executablePath: process.env.ZENDOK_CHROMIUM || '/usr/bin/chromium',
-  headless: true,
-  userDataDir: profile,
-  args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-         '--disable-component-update', '--disable-sync', ...(process.getuid() === 0 ? ['--no-sandbox'] : [])],
-});
+const browser = await puppeteer.launch(launchOptions(profile));
 try {
   const page = await browser.newPage();
   await page.setViewport({ width: 800, height: 630 });
