@@ -24,11 +24,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-failures=0
-fail() {
-  echo "FAIL: $*" >&2
-  failures=$((failures + 1))
-}
+source "$(dirname "${BASH_SOURCE[0]}")/../support/case_checks.sh"
 
 # Something the run did not write, to show that it is left alone.
 echo "kept" > "$out/earlier.txt"
@@ -170,5 +166,4 @@ case "$case_name" in
     ;;
 esac
 
-[ "$failures" -eq 0 ] || exit 1
-echo "ok: $case_name"
+finish_case

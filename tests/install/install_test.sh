@@ -13,11 +13,7 @@ work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 trap 'exit 3' INT TERM HUP
 
-failures=0
-fail() {
-  echo "FAIL: $*" >&2
-  failures=$((failures + 1))
-}
+source "$(dirname "${BASH_SOURCE[0]}")/../support/case_checks.sh"
 
 # Runs an installed zendok headless from an unrelated folder: credits reached, exit code 0,
 # the capture in that folder.
@@ -102,5 +98,4 @@ case "$case_name" in
     ;;
 esac
 
-[ "$failures" -eq 0 ] || exit 1
-echo "ok: $case_name"
+finish_case

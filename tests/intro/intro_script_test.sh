@@ -17,11 +17,7 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 3' INT TERM HUP
 
-failures=0
-fail() {
-  echo "FAIL: $*" >&2
-  failures=$((failures + 1))
-}
+source "$(dirname "${BASH_SOURCE[0]}")/../support/case_checks.sh"
 
 # Runs the script with WORDS from the folder $work/caller, standard input from /dev/null;
 # leaves the exit code in $code and the output in $work/out and $work/err.
@@ -33,16 +29,6 @@ run_intro() {
 
 lines() { wc -l <"$1" | tr -d ' '; }
 
-# True once COMMAND... succeeds, trying every tenth of a second for at most SECONDS.
-eventually() {
-  local seconds="$1" i
-  shift
-  for ((i = 0; i < seconds * 10; ++i)); do
-    "$@" && return 0
-    sleep 0.1
-  done
-  return 1
-}
 
 case "$case_name" in
   help)
@@ -139,5 +125,4 @@ case "$case_name" in
     ;;
 esac
 
-[ "$failures" -eq 0 ] || exit 1
-echo "ok: $case_name"
+finish_case

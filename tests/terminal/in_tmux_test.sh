@@ -34,11 +34,7 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 3' INT TERM HUP
 
-failures=0
-fail() {
-  echo "FAIL: $*" >&2
-  failures=$((failures + 1))
-}
+source "$(dirname "${BASH_SOURCE[0]}")/../support/case_checks.sh"
 
 # Starts PROGRAM in the pane with the given environment (NAME=VALUE words), every signal
 # at its default action (or as signal_options say).
@@ -95,17 +91,6 @@ program_pid() {
   ps -o pid= --ppid "$shell" | tr -d ' ' | head -n 1
 }
 
-# True once COMMAND... succeeds, trying every tenth of a second for at most SECONDS, so that
-# a loaded machine only makes the test slower.
-eventually() {
-  local seconds="$1" i
-  shift
-  for ((i = 0; i < seconds * 10; ++i)); do
-    "$@" && return 0
-    sleep 0.1
-  done
-  return 1
-}
 
 # Running: the alternate screen is on and the cursor hidden (or, with an argument of 1,
 # shown where the program shows it).
@@ -329,5 +314,4 @@ case "$case_name" in
     ;;
 esac
 
-[ "$failures" -eq 0 ] || exit 1
-echo "ok: $case_name"
+finish_case
