@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "memcpy_floor.hpp"
 #include "host/machine/machine.hpp"
 #include "host/pc/adapter.hpp"
 #include "host/scan_out/scan_out.hpp"
@@ -42,23 +43,13 @@ void scan_out_benchmark(benchmark::State& state, const host::Adapter& adapter) {
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * picture.pixels.size()));
 }
 
-void memcpy_benchmark(benchmark::State& state, size_t bytes) {
-  std::vector<uint8_t> from(bytes, 0x5A), to(bytes);
-  for (auto _ : state) {
-    memcpy(to.data(), from.data(), bytes);
-    benchmark::DoNotOptimize(to.data());
-    benchmark::ClobberMemory();
-  }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
-}
-
 void BM_scan_out_text(benchmark::State& state) {
   host::Adapter* adapter = new host::Adapter(text_adapter());
   scan_out_benchmark(state, *adapter);
   delete adapter;
 }
 
-void BM_memcpy_text_floor(benchmark::State& state) { memcpy_benchmark(state, 720u * 400 * 4); }
+void BM_memcpy_text_floor(benchmark::State& state) { measure_memcpy(state, 720u * 400 * 4); }
 
 void BM_scan_out_graphics(benchmark::State& state) {
   host::Adapter* adapter = new host::Adapter(graphics_adapter());
@@ -66,7 +57,7 @@ void BM_scan_out_graphics(benchmark::State& state) {
   delete adapter;
 }
 
-void BM_memcpy_graphics_floor(benchmark::State& state) { memcpy_benchmark(state, 320u * 200 * 4); }
+void BM_memcpy_graphics_floor(benchmark::State& state) { measure_memcpy(state, 320u * 200 * 4); }
 
 // The indexed scan-out the captures take: one byte a pixel. Items are pixels, so its rate
 // compares with the 32-bit scan-out's per pixel.

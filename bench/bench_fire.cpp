@@ -14,6 +14,7 @@
 #include "host/machine/machine.hpp"
 #include "host/scan_out/scan_out.hpp"
 #include "logo.hpp"
+#include "memcpy_floor.hpp"
 #include "vga.hpp"
 
 namespace {
@@ -93,15 +94,7 @@ void BM_fire_update_only(benchmark::State& state) {
   });
 }
 
-void BM_memcpy_frame_floor(benchmark::State& state) {
-  std::vector<uint8_t> from(graphics_page_bytes, 0x5A), to(graphics_page_bytes);
-  for (auto _ : state) {
-    memcpy(to.data(), from.data(), graphics_page_bytes);
-    benchmark::DoNotOptimize(to.data());
-    benchmark::ClobberMemory();
-  }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * graphics_page_bytes);
-}
+void BM_memcpy_frame_floor(benchmark::State& state) { measure_memcpy(state, graphics_page_bytes); }
 
 }  // namespace
 

@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "memcpy_floor.hpp"
 #include "host/scan_out/picture.hpp"
 #include "host/window/picture_scaler.hpp"
 
@@ -35,14 +36,7 @@ void BM_scaler(benchmark::State& state, uint16_t picture_width, uint16_t picture
 }
 
 void BM_memcpy_floor(benchmark::State& state, Size window) {
-  const size_t bytes = size_t(window.width) * window.height * 4;
-  std::vector<uint8_t> from(bytes, 0x5A), to(bytes);
-  for (auto _ : state) {
-    memcpy(to.data(), from.data(), bytes);
-    benchmark::DoNotOptimize(to.data());
-    benchmark::ClobberMemory();
-  }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
+  measure_memcpy(state, size_t(window.width) * window.height * 4);
 }
 
 constexpr Size default_window{960, 720};
