@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "host/browser/page.hpp"
-#include "host/browser/picture_watch.hpp"
 #include "host/pc/retrace_timing.hpp"
+#include "host/scan_out/picture_watch.hpp"
 #include "host/scan_out/scan_out.hpp"
 
 namespace host::browser {
@@ -32,10 +32,12 @@ class BrowserDisplay final : public Display {
     // The browser compiles each WebAssembly function when it is first called: a first look
     // at both modes now, before the clock starts, keeps that from the first retraces.
     Adapter adapter;
+    host::PictureWatch watch;
+    RgbPicture picture;
     for (uint8_t mode : {text_mode_80x25, graphics_mode_320x200}) {
       adapter.set_mode(mode);
-      watch_.changed(adapter, 0);
-      scan_out(adapter, 0, picture_);
+      watch.picture(adapter, 1);
+      scan_out(adapter, 1, picture);
     }
   }
 
@@ -43,13 +45,14 @@ class BrowserDisplay final : public Display {
   bool keeps_limit() const override { return limited_; }
   // The page's run is the headless run, retrace by retrace, however busy the machine is.
   bool work_takes_time() const override { return false; }
+  bool wants_rgb() const override { return true; }
 
   void begin(WallClock::time_point wall_start) override {
     start_ = wall_start;
     page_begin(in_ms(wall_start.time_since_epoch()));
   }
 
-  void show(const Adapter& adapter, const RgbPicture*, uint64_t retrace, const host::PictureWatch&) override {
+  void show(const Adapter&, const RgbPicture* rgb, uint64_t retrace, const host::PictureWatch& pictures) override {
     const WallClock::time_point due = start_ + nanoseconds(retrace_start_ns(retrace));
     page_retrace(static_cast<double>(retrace), in_ms(WallClock::now() - due));
     // Out of sight the clock goes on and pictures are skipped; the first one back is drawn.
@@ -58,18 +61,11 @@ class BrowserDisplay final : public Display {
       return;
     }
     // Most retraces of the fade intros show the same picture again; the canvas keeps it.
-    if (!watch_.changed(adapter, retrace) && !redraw_) return;
-    scan_out(adapter, retrace, picture_);
-    if (!redraw_ && picture_.width == shown_.width && picture_.height == shown_.height &&
-        picture_.pixels == shown_.pixels)
-      return;
-    shown_.width = picture_.width;
-    shown_.height = picture_.height;
-    shown_.pixels.swap(picture_.pixels);
-    rgba_.resize(shown_.pixels.size());
-    for (size_t i = 0; i < shown_.pixels.size(); ++i) rgba_[i] = rgba_word(shown_.pixels[i]);
-    page_draw(reinterpret_cast<const uint8_t*>(rgba_.data()), shown_.width, shown_.height,
-              static_cast<double>(retrace));
+    if (rgb == nullptr || (!redraw_ && pictures.number() == drawn_)) return;
+    drawn_ = pictures.number();
+    rgba_.resize(rgb->pixels.size());
+    for (size_t i = 0; i < rgb->pixels.size(); ++i) rgba_[i] = rgba_word(rgb->pixels[i]);
+    page_draw(reinterpret_cast<const uint8_t*>(rgba_.data()), rgb->width, rgb->height, static_cast<double>(retrace));
     redraw_ = false;
   }
 
@@ -105,9 +101,7 @@ class BrowserDisplay final : public Display {
 
   bool limited_;
   WallClock::time_point start_;
-  PictureWatch watch_;
-  RgbPicture picture_;
-  RgbPicture shown_;  // the picture on the canvas
+  uint64_t drawn_ = 0;  // the number of the picture on the canvas
   std::vector<uint32_t> rgba_;
   bool redraw_ = true;
 };
