@@ -163,7 +163,16 @@ std::optional<Image> XServer::screenshot(const std::string& window, const std::s
 }
 
 bool XServer::activate(const std::string& window) const {
-  return tool({"xdotool", "windowactivate", "--sync", window}).has_value();
+  if (!tool({"xdotool", "windowactivate", "--sync", window})) return false;
+  // What the manager records as active is not yet the server's input focus, which is
+  // where keys go.
+  Clock::time_point deadline = Clock::now() + 5s;
+  while (Clock::now() < deadline) {
+    std::optional<std::string> focused = tool({"xdotool", "getwindowfocus"});
+    if (focused && focused->substr(0, focused->find('\n')) == window) return true;
+    std::this_thread::sleep_for(20ms);
+  }
+  return false;
 }
 
 bool XServer::xdotool(const std::vector<std::string>& arguments) const {

@@ -54,7 +54,8 @@ class XServer {
   bool wait_for_size(const std::string& window, int width, int height, Milliseconds timeout = 5s) const;
   // A screenshot of the window, kept in `path` (PNG).
   std::optional<Image> screenshot(const std::string& window, const std::string& path) const;
-  // Gives the window the focus; xdotool's key events go to the focused window.
+  // Gives the window the focus and returns once the server has given it: xdotool's key
+  // events go to the focused window.
   bool activate(const std::string& window) const;
   // xdotool with these arguments (key, keydown, keyup, sleep, windowsize, ...).
   bool xdotool(const std::vector<std::string>& arguments) const;
