@@ -9,6 +9,7 @@
 #include <sstream>
 #include <thread>
 
+#include "capture_clock.hpp"
 #include "x_harness.hpp"
 
 namespace {
@@ -16,8 +17,13 @@ namespace {
 using namespace window_test;
 
 // The fire stops at intro time 1 s, when space goes down, and stays as it is while the
-// key is held: a picture that does not depend on when the screenshot is taken.
-const std::vector<std::string> frozen_fire = {"ZENDOK_TIME=12:00", "ZENDOK_KEYS=1s:space:down,8s:space:up"};
+// key is held (until 8 s unless said): a picture that does not depend on when the
+// screenshot is taken.
+std::vector<std::string> frozen_fire(const std::string& until = "8s") {
+  return {"ZENDOK_TIME=12:00", "ZENDOK_KEYS=1s:space:down," + until + ":space:up"};
+}
+// Retraces 70 and 560 of the intro's clock: space goes down, and up again at 8 s.
+constexpr int space_down_retrace = 70, space_up_retrace = 560;
 
 struct Rect {
   int x, y, width, height;
@@ -93,6 +99,27 @@ std::optional<Image> captured_picture(const std::string& directory, int retrace)
   return picture;
 }
 
+// Waits until the trace of a running program, written beside `path` until it ends, holds
+// `text`. The program writes it in blocks, so what it did shows up a few seconds late.
+bool wait_for_trace(const std::string& path, const std::string& text, Milliseconds timeout = 15s) {
+  const std::filesystem::path target(path);
+  const std::string partial = target.filename().string() + ".partial-";
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (std::chrono::steady_clock::now() < deadline) {
+    std::error_code error;
+    for (std::filesystem::directory_iterator entry(target.parent_path(), error), end; !error && entry != end;
+         entry.increment(error)) {
+      if (entry->path().filename().string().rfind(partial, 0) != 0) continue;
+      std::ifstream in(entry->path());
+      std::ostringstream written;
+      written << in.rdbuf();
+      if (written.str().find(text) != std::string::npos) return true;
+    }
+    std::this_thread::sleep_for(20ms);
+  }
+  return false;
+}
+
 class Window : public ::testing::Test {
  protected:
   void start_server(int width, int height) {
@@ -123,7 +150,7 @@ class Window : public ::testing::Test {
 // 280 (4 s, the fire stopped).
 TEST_F(Window, OpensAt4To3AndShowsTheFireSharp) {
   start_server(1024, 768);
-  std::vector<std::string> settings = frozen_fire;
+  std::vector<std::string> settings = frozen_fire();
   std::filesystem::create_directory(files.file("capture"));
   settings.push_back("ZENDOK_CAPTURE=" + files.file("capture/"));
   Child zendok = start(ZENDOK_PROGRAM, settings);
@@ -132,10 +159,13 @@ TEST_F(Window, OpensAt4To3AndShowsTheFireSharp) {
   // 960 x 720: the largest multiple of 320 x 240 that fits 1024 x 768 with a title bar.
   EXPECT_EQ(server.window_size(window), (std::pair{960, 720}));
 
-  std::this_thread::sleep_for(2000ms);
+  // Well into the stopped fire on the program's own clock, however late it started.
+  const CaptureClock clock(files.file("capture"));
+  ASSERT_TRUE(clock.wait_for(2 * space_down_retrace)) << "the program's clock stands at " << clock.retrace();
   ASSERT_TRUE(zendok.running());
   std::optional<Image> shot = server.screenshot(window, files.file("window.png"));
   ASSERT_TRUE(shot.has_value());
+  ASSERT_LT(clock.retrace(), space_up_retrace) << "the screenshot came after space went up";
   // Space let go at 8 s: credits and exit 0.
   EXPECT_EQ(zendok.wait_for(10s), 0);
 
@@ -153,18 +183,29 @@ TEST_F(Window, OpensAt4To3AndShowsTheFireSharp) {
                              std::filesystem::copy_options::overwrite_existing);
 }
 
+// The first fade-out changes nothing visible before 3.6 s of the intro's clock (retrace
+// 252), so a screenshot finished before then shows the picture of 2 s. A start so slow
+// that the window is resized and drawn again only later proves nothing either way: that
+// run is made again, on a fresh server.
 TEST_F(Window, TextModeIsLetterboxedInAResizedWindow) {
-  start_server(1280, 1024);
-  Child lumora = start(LUMORA_PROGRAM, {});
-  const std::string window = window_of("lumora");
-  ASSERT_FALSE(window.empty());
-  ASSERT_TRUE(server.xdotool({"windowsize", "--sync", window, "1200", "600"}));
-  ASSERT_TRUE(server.wait_for_size(window, 1200, 600));
-  // The first fade-out changes nothing visible before 3.6 s.
-  std::this_thread::sleep_for(1000ms);
-  std::optional<Image> shot = server.screenshot(window, files.file("window.png"));
-  ASSERT_TRUE(shot.has_value());
-  ASSERT_TRUE(lumora.running());
+  std::optional<Image> shot;
+  for (int run = 0; run < 3 && !shot; ++run) {
+    server.stop();
+    start_server(1280, 1024);
+    const std::string capture = files.file("capture_" + std::to_string(run));
+    Child lumora = start(LUMORA_PROGRAM, {"ZENDOK_CAPTURE=" + capture + "/"});
+    const std::string window = window_of("lumora");
+    ASSERT_FALSE(window.empty());
+    ASSERT_TRUE(server.xdotool({"windowsize", "--sync", window, "1200", "600"}));
+    ASSERT_TRUE(server.wait_for_size(window, 1200, 600));
+    const CaptureClock clock(capture);
+    ASSERT_TRUE(clock.wait_for_redraw()) << "the program's clock stands at " << clock.retrace();
+    shot = server.screenshot(window, files.file("window.png"));
+    ASSERT_TRUE(shot.has_value());
+    ASSERT_TRUE(lumora.running());
+    if (clock.retrace() >= 252) shot.reset();
+  }
+  ASSERT_TRUE(shot.has_value()) << "no run was photographed before 3.6 s of its clock";
   std::optional<Image> picture = headless_picture(LUMORA_PROGRAM, {}, 2, files);
   ASSERT_TRUE(picture.has_value());
   ASSERT_EQ(picture->width, 720);
@@ -186,7 +227,6 @@ TEST_F(Window, KeysReachTheProgramAsScanCodes) {
     const std::string window = window_of("zendok");
     ASSERT_FALSE(window.empty());
     ASSERT_TRUE(server.activate(window));
-    std::this_thread::sleep_for(200ms);
     ASSERT_TRUE(zendok.running());
     ASSERT_TRUE(press(c.key));
     ASSERT_EQ(zendok.wait_for(5s), 0);
@@ -216,7 +256,6 @@ TEST_F(Window, CtrlPauseIsCtrlBreak) {
   const std::string window = window_of("lumora");
   ASSERT_FALSE(window.empty());
   ASSERT_TRUE(server.activate(window));
-  std::this_thread::sleep_for(200ms);
   ASSERT_TRUE(server.xdotool({"keydown", "Control_L", "sleep", "0.1", "keydown", "Pause", "sleep", "0.1", "keyup",
                               "Pause", "keyup", "Control_L"}));
   EXPECT_EQ(lumora.wait_for(15s), 255);
@@ -263,7 +302,6 @@ TEST_F(Window, AltF4EndsTheProgramWith255) {
   const std::string window = window_of("lumora");
   ASSERT_FALSE(window.empty());
   ASSERT_TRUE(server.activate(window));
-  std::this_thread::sleep_for(300ms);
   ASSERT_TRUE(lumora.running());
   ASSERT_TRUE(server.xdotool({"key", "alt+F4"}));
   EXPECT_EQ(lumora.wait_for(3s), 255);
@@ -271,14 +309,16 @@ TEST_F(Window, AltF4EndsTheProgramWith255) {
 
 TEST_F(Window, KeysHeldWhenTheFocusGoesAreLetGo) {
   start_server(1024, 768);
-  Child zendok = start(ZENDOK_PROGRAM, {});
+  const std::string trace = files.file("trace");
+  Child zendok = start(ZENDOK_PROGRAM, {"ZENDOK_TRACE=" + trace});
   const std::string window = window_of("zendok");
   ASSERT_FALSE(window.empty());
   ASSERT_TRUE(server.activate(window));
-  std::this_thread::sleep_for(200ms);
-  // Shift down ends the fire; the program then waits for a key to come up.
+  // Shift down ends the fire once the program reads it from the port; the program then
+  // waits for a key to come up. Were the focus to go first, Shift's make code could show
+  // for a byte time alone, between two looks at the port.
   ASSERT_TRUE(server.xdotool({"keydown", "Shift_L"}));
-  std::this_thread::sleep_for(500ms);
+  ASSERT_TRUE(wait_for_trace(trace, " port60 42\n")) << "the program never read Shift down";
   EXPECT_TRUE(zendok.running());
   // The window loses the focus with Shift still down: the program sees it go up.
   ASSERT_TRUE(server.xdotool({"windowminimize", "--sync", window}));
@@ -286,9 +326,10 @@ TEST_F(Window, KeysHeldWhenTheFocusGoesAreLetGo) {
   server.xdotool({"keyup", "Shift_L"});
 }
 
+// Space stays down past anything the test does: the program ends when Alt comes up.
 TEST_F(Window, F11AndAltEnterToggleFullscreen) {
   start_server(1280, 720);
-  std::vector<std::string> settings = frozen_fire;
+  std::vector<std::string> settings = frozen_fire("600s");
   std::filesystem::create_directory(files.file("capture"));
   settings.push_back("ZENDOK_CAPTURE=" + files.file("capture/"));
   Child zendok = start(ZENDOK_PROGRAM, settings);
@@ -297,11 +338,12 @@ TEST_F(Window, F11AndAltEnterToggleFullscreen) {
   // 960 x 720 and a title bar do not fit 720 rows.
   EXPECT_EQ(server.window_size(window), (std::pair{640, 480}));
   ASSERT_TRUE(server.activate(window));
-  std::this_thread::sleep_for(1500ms);
+  const CaptureClock clock(files.file("capture"));
+  ASSERT_TRUE(clock.wait_for(120)) << "the program's clock stands at " << clock.retrace();
 
   ASSERT_TRUE(press("F11"));
   ASSERT_TRUE(server.wait_for_size(window, 1280, 720));
-  std::this_thread::sleep_for(200ms);
+  ASSERT_TRUE(clock.wait_for_redraw()) << "the program's clock stands at " << clock.retrace();
   std::optional<Image> shot = server.screenshot(window, files.file("fullscreen.png"));
   ASSERT_TRUE(shot.has_value());
   // F11 is the window's: the program, waiting for any key to come up, did not see it.
@@ -317,8 +359,8 @@ TEST_F(Window, F11AndAltEnterToggleFullscreen) {
   ASSERT_TRUE(server.xdotool({"keyup", "Alt_L"}));
   EXPECT_EQ(zendok.wait_for(5s), 0);
 
-  // The capture is written at the end. The fire had stopped by 1.7 s (retrace 120), well
-  // before the fullscreen screenshot.
+  // The capture is written at the end. The fire had stopped by 1.7 s (retrace 120), before
+  // F11 went down.
   std::optional<Image> picture = captured_picture(files.file("capture"), 120);
   ASSERT_TRUE(picture.has_value());
   expect_shows(*shot, *picture, {160, 0, 960, 720});

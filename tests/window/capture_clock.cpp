@@ -1,0 +1,65 @@
+#include "capture_clock.hpp"
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <thread>
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+namespace window_test {
+
+namespace {
+
+// NNNNNN.png: its retrace; anything else: -1.
+int retrace_of(const fs::path& file) {
+  const std::string name = file.filename().string();
+  if (name.size() != 10 || file.extension() != ".png") return -1;
+  for (size_t i = 0; i < 6; ++i) {
+    if (name[i] < '0' || name[i] > '9') return -1;
+  }
+  return atoi(name.c_str());
+}
+
+// The newest picture in this folder; the program moves and removes files as it goes, so
+// whatever vanishes meanwhile is passed over.
+int newest_in(const fs::path& folder) {
+  int newest = -1;
+  std::error_code error;
+  for (fs::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error)) {
+    newest = std::max(newest, retrace_of(entry->path()));
+  }
+  return newest;
+}
+
+}  // namespace
+
+int CaptureClock::retrace() const {
+  // Pictures are staged in a hidden folder of their own and put in place at the end.
+  int newest = newest_in(folder_);
+  std::error_code error;
+  for (fs::directory_iterator entry(folder_, error), end; !error && entry != end; entry.increment(error)) {
+    if (entry->path().filename().string().rfind(".partial-", 0) == 0) newest = std::max(newest, newest_in(entry->path()));
+  }
+  return newest;
+}
+
+bool CaptureClock::wait_for(int retrace, std::chrono::milliseconds timeout) const {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (this->retrace() < retrace) {
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(10ms);
+  }
+  return true;
+}
+
+bool CaptureClock::wait_for_redraw(std::chrono::milliseconds timeout) const {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  const auto left = [&] { return std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()); };
+  // 200 ms: 14 retraces of 70.086 a second.
+  if (!wait_for(retrace() + 14, left())) return false;
+  return wait_for(retrace() + 2, left());
+}
+
+}  // namespace window_test
