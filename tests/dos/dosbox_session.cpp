@@ -223,6 +223,15 @@ std::optional<int> DosboxSession::exit_code(std::chrono::milliseconds timeout) {
 std::optional<ScreenDump> DosboxSession::dump_before() const {
   return read_screen_dump((folder_ / "drive" / "BEFORE.BIN").string());
 }
+std::optional<ScreenDump> DosboxSession::wait_for_dump_before(std::chrono::milliseconds timeout) const {
+  auto deadline = std::chrono::steady_clock::now() + timeout;
+  for (;;) {
+    // Read back whole or not at all: a dump still being written is not one yet.
+    if (std::optional<ScreenDump> dump = dump_before()) return dump;
+    if (std::chrono::steady_clock::now() >= deadline) return std::nullopt;
+    std::this_thread::sleep_for(50ms);
+  }
+}
 std::optional<ScreenDump> DosboxSession::dump_after() const {
   return read_screen_dump((folder_ / "drive" / "AFTER.BIN").string());
 }

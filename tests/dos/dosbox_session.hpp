@@ -55,6 +55,9 @@ class DosboxSession {
   // Waits for the batch file to finish; the exit code of the program under test.
   std::optional<int> exit_code(std::chrono::milliseconds timeout);
   std::optional<ScreenDump> dump_before() const;
+  // The dump before the program, once SCRDUMP.COM has written it: it holds the fonts that
+  // screenshots are read back with.
+  std::optional<ScreenDump> wait_for_dump_before(std::chrono::milliseconds timeout = std::chrono::seconds(10)) const;
   std::optional<ScreenDump> dump_after() const;
   std::string log() const;
 

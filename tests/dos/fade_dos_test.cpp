@@ -3,38 +3,13 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
-#include <thread>
-
 #include "cycle_keys.hpp"
 #include "dosbox_session.hpp"
+#include "fade_screen.hpp"
 
 using namespace std::chrono_literals;
 
 namespace {
-
-// The edition's picture as the build embeds it, for telling when the intro is on screen.
-std::vector<uint8_t> picture(const std::string& name) {
-  std::ifstream in(std::string(ZENDOK_SOURCE_DIR) + "/fade/art/" + name + ".bin", std::ios::binary);
-  return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-bool shows_picture(const Picture& shot, const ScreenDump& fonts, const std::vector<uint8_t>& image) {
-  if (shot.width != 720 || image.size() != 4000) return false;
-  int same = 0;
-  int drawn = 0;
-  for (int row = 0; row < 25; ++row) {
-    for (int column = 0; column < 80; ++column) {
-      uint8_t expected = image[(row * 80 + column) * 2];
-      if (expected == ' ') continue;
-      std::optional<ShownCell> cell = read_cell(shot, fonts.font16, column, row);
-      ++drawn;
-      same += cell && cell->character == expected;
-    }
-  }
-  return drawn > 0 && same * 10 >= drawn * 9;
-}
 
 // Entry 7 during a fade: (level / 3, level / 3, level) for some level.
 bool message_colour(Rgb shown) {
@@ -49,10 +24,9 @@ bool message_colour(Rgb shown) {
 TEST(LumoraCom, FirstMessageComesOnRowOneAfterTheFirstFadeOut) {
   DosboxSession dosbox({.program = "programs/dos/LUMORA.COM"});
   ASSERT_TRUE(dosbox.started());
-  std::this_thread::sleep_for(500ms);
-  std::optional<ScreenDump> fonts = dosbox.dump_before();
+  std::optional<ScreenDump> fonts = dosbox.wait_for_dump_before();
   ASSERT_TRUE(fonts);
-  const std::vector<uint8_t> image = picture("lumora");
+  const std::vector<uint8_t> image = fade_picture("lumora");
   const std::string message = "nOW yOU sEE mE!";
 
   std::vector<Screenshot> shots = dosbox.screenshots_until(
@@ -100,14 +74,9 @@ TEST_P(CycleKeys, EndTheCycleAsOnTheHost) {
   if (key.not_in_dosbox != nullptr) GTEST_SKIP() << key.not_in_dosbox;
   DosboxSession dosbox({.program = "programs/dos/LUMORA.COM"});
   ASSERT_TRUE(dosbox.started());
-  // The dump of the screen before the program, with the fonts, is there once it has run.
-  std::optional<ScreenDump> fonts;
-  for (auto deadline = std::chrono::steady_clock::now() + 10s;
-       !(fonts = dosbox.dump_before()) && std::chrono::steady_clock::now() < deadline;) {
-    std::this_thread::sleep_for(50ms);
-  }
+  std::optional<ScreenDump> fonts = dosbox.wait_for_dump_before();
   ASSERT_TRUE(fonts);
-  const std::vector<uint8_t> image = picture("lumora");
+  const std::vector<uint8_t> image = fade_picture("lumora");
   std::vector<Screenshot> shots = dosbox.screenshots_until(
       [&](const Screenshot& shot) { return shows_picture(shot.picture, *fonts, image); }, 20s);
   ASSERT_FALSE(shots.empty() || !shows_picture(shots.back().picture, *fonts, image)) << "the picture never showed";
@@ -139,6 +108,7 @@ INSTANTIATE_TEST_SUITE_P(Dos, CycleKeys, testing::ValuesIn(test_support::cycle_k
 
 struct Edition {
   const char* program;
+  const char* picture;
   const char* first_credit_line;
 };
 
@@ -146,10 +116,16 @@ void PrintTo(const Edition& edition, std::ostream* out) { *out << edition.progra
 
 class FadeCredits : public testing::TestWithParam<Edition> {};
 
+// The key goes once the picture is up: any key there ends the first cycle.
 TEST_P(FadeCredits, KeyEndsTheCycleWithTheCreditsAndExitCodeZero) {
   DosboxSession dosbox({.program = GetParam().program});
   ASSERT_TRUE(dosbox.started());
-  std::this_thread::sleep_for(1s);
+  std::optional<ScreenDump> fonts = dosbox.wait_for_dump_before();
+  ASSERT_TRUE(fonts);
+  const std::vector<uint8_t> image = fade_picture(GetParam().picture);
+  std::vector<Screenshot> shots = dosbox.screenshots_until(
+      [&](const Screenshot& shot) { return shows_picture(shot.picture, *fonts, image); }, 20s);
+  ASSERT_FALSE(shots.empty() || !shows_picture(shots.back().picture, *fonts, image)) << "the picture never showed";
   dosbox.key("space");
   ASSERT_EQ(dosbox.exit_code(40s), 0);
   std::optional<ScreenDump> before = dosbox.dump_before();
@@ -186,8 +162,8 @@ TEST_P(FadeCredits, KeyEndsTheCycleWithTheCreditsAndExitCodeZero) {
 
 INSTANTIATE_TEST_SUITE_P(
     Dos, FadeCredits,
-    testing::Values(Edition{"programs/dos/LUMORA.COM", "tHIS bE dONE fOR kESTROVAN oF zENDOK!"},
-                    Edition{"programs/dos/VUSK.COM",
+    testing::Values(Edition{"programs/dos/LUMORA.COM", "lumora", "tHIS bE dONE fOR kESTROVAN oF zENDOK!"},
+                    Edition{"programs/dos/VUSK.COM", "vusk",
                             "tHIS cHEEZY iNTRO fOR mY bORD wAS bROT tO yOU bY \"zENDOK\" pRODUKTSHUNS"}),
     [](const testing::TestParamInfo<Edition>& info) { return info.index == 0 ? "Lumora" : "Vusk"; });
 

@@ -4,10 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
-#include <thread>
 
 #include "dosbox_session.hpp"
+#include "fire_screen.hpp"
 
 using namespace std::chrono_literals;
 
@@ -44,18 +45,6 @@ std::array<Dac6, 256> fire_palette() {
   return palette;
 }
 
-bool graphics_shot(const Picture& shot) {
-  return (shot.width == 320 && shot.height == 200) || (shot.width == 640 && shot.height == 400);
-}
-
-// Pixel (x, y) of the 320 x 200 picture, whether DOSBox doubled it or not.
-Rgb pixel(const Picture& shot, int x, int y) {
-  int scale = shot.width / 320;
-  return pixel_at(shot, x * scale, y * scale);
-}
-
-bool black(Rgb colour) { return colour == Rgb{0, 0, 0}; }
-
 bool in_logo_area(int x, int y) { return x >= 72 && x < 264 && y >= 4 && y < 36; }
 bool in_fire_area(int x, int y) { return x >= 8 && x < 316 && y >= 92; }
 
@@ -67,15 +56,6 @@ bool lit_in_mask(const ScreenDump& fonts, int x, int y) {
   return (bits & (0x80 >> (column % 8))) != 0;
 }
 
-bool has_fire(const Picture& shot) {
-  for (int y = 92; y < 200; ++y) {
-    for (int x = 0; x < 320; ++x) {
-      if (!black(pixel(shot, x, y))) return true;
-    }
-  }
-  return false;
-}
-
 bool has_logo(const Picture& shot) {
   for (int y = 4; y < 36; ++y) {
     for (int x = 72; x < 264; ++x) {
@@ -83,6 +63,46 @@ bool has_logo(const Picture& shot) {
     }
   }
   return false;
+}
+
+// The longest the running fire kept one picture, as far as these screenshots tell: from
+// the first shot of a picture to the first shot of the next.
+std::chrono::milliseconds longest_frame(const std::vector<Screenshot>& shots) {
+  std::chrono::steady_clock::duration longest{};
+  const Screenshot* first = nullptr;
+  for (const Screenshot& shot : shots) {
+    if (!has_fire(shot.picture)) continue;
+    if (first != nullptr && shot.picture.pixels != first->picture.pixels) {
+      longest = std::max(longest, shot.taken - first->taken);
+      first = nullptr;
+    }
+    if (first == nullptr) first = &shot;
+  }
+  return std::chrono::duration_cast<std::chrono::milliseconds>(longest);
+}
+
+// Holds a key until the program has seen it, which the fire shows by standing still: the
+// loop looks at the port once a frame, then keeps its last frame up while the key is down.
+// Still is three screenshots the same over twice the longest frame seen so far, and over
+// 600 ms; at most `limit`.
+void hold_until_still(DosboxSession& dosbox, const std::string& key, std::chrono::milliseconds frame,
+                      std::chrono::milliseconds limit) {
+  const std::chrono::milliseconds still = std::max(std::chrono::milliseconds(600), 2 * frame);
+  dosbox.key_down(key);
+  std::optional<Screenshot> first;
+  int same = 0;
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  while (std::chrono::steady_clock::now() < deadline) {
+    std::optional<Screenshot> shot = dosbox.screenshot();
+    if (!shot) break;
+    if (first && shot->picture.pixels == first->picture.pixels) {
+      if (++same >= 3 && shot->taken - first->taken >= still) break;
+    } else {
+      first = std::move(shot);
+      same = 1;
+    }
+  }
+  dosbox.key_up(key);
 }
 
 // The highest pixel row with fire in it.
@@ -111,10 +131,7 @@ TEST(ZendokCom, LogoInColour255ThenTheFireRisesThenCreditsAfterAKey) {
   int shots_with_fire = 0;
   std::vector<Screenshot> running = dosbox.screenshots_until(
       [&](const Screenshot& s) { return has_fire(s.picture) && ++shots_with_fire == 6; }, 20s);
-  // Held across a few frames: the loop looks at the port once a frame.
-  dosbox.key_down("space");
-  std::this_thread::sleep_for(600ms);
-  dosbox.key_up("space");
+  hold_until_still(dosbox, "space", longest_frame(running), 20s);
   ASSERT_EQ(dosbox.exit_code(30s), 0);
   std::optional<ScreenDump> fonts = dosbox.dump_before();
   std::optional<ScreenDump> after = dosbox.dump_after();

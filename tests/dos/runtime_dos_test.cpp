@@ -10,10 +10,19 @@
 
 #include "cycle_keys.hpp"
 #include "dosbox_session.hpp"
+#include "fade_screen.hpp"
+#include "fire_screen.hpp"
 
 using namespace std::chrono_literals;
 
 namespace {
+
+// Screenshots until one passes `shows`; whether one did.
+template <typename Shows>
+bool screen_comes(DosboxSession& dosbox, Shows shows, std::chrono::milliseconds limit = 20s) {
+  std::vector<Screenshot> shots = dosbox.screenshots_until([&](const Screenshot& shot) { return shows(shot.picture); }, limit);
+  return !shots.empty() && shows(shots.back().picture);
+}
 
 // DOSBox's keyboard interrupt leaves Ctrl-Break out; BRKKEY.COM adds it as a PC BIOS has it.
 void ctrl_break(DosboxSession& dosbox) {
@@ -26,7 +35,13 @@ void ctrl_break(DosboxSession& dosbox) {
 TEST(DosRuntime, CtrlBreakInTheFadeIntroEndsAtTheNextMessageWithCode255) {
   DosboxSession dosbox({.before = {"BRKKEY.COM"}, .program = "programs/dos/LUMORA.COM"});
   ASSERT_TRUE(dosbox.started());
-  std::this_thread::sleep_for(1s);
+  // Sent while the picture is up, in the first fade-out: before the program, the break
+  // would be the shell's.
+  std::optional<ScreenDump> fonts = dosbox.wait_for_dump_before();
+  ASSERT_TRUE(fonts);
+  const std::vector<uint8_t> image = fade_picture("lumora");
+  ASSERT_TRUE(screen_comes(dosbox, [&](const Picture& shot) { return shows_picture(shot, *fonts, image); }))
+      << "the picture never showed";
   ctrl_break(dosbox);
   ASSERT_EQ(dosbox.exit_code(30s), 255);
   std::optional<ScreenDump> before = dosbox.dump_before();
@@ -43,9 +58,10 @@ TEST(DosRuntime, CtrlBreakInTheFadeIntroEndsAtTheNextMessageWithCode255) {
 TEST(DosRuntime, CtrlBreakInTheFireIntroStopsAfterTheFirstCreditLine) {
   DosboxSession dosbox({.before = {"BRKKEY.COM"}, .program = "programs/dos/ZENDOK.COM", .cycles = 1000});
   ASSERT_TRUE(dosbox.started());
-  std::this_thread::sleep_for(1s);
+  // Shift let go ends the start-up wait in mode 0x13; Ctrl then goes down in the frame loop.
+  ASSERT_TRUE(screen_comes(dosbox, graphics_shot)) << "mode 0x13 never showed";
   dosbox.key("shift");
-  std::this_thread::sleep_for(1s);
+  ASSERT_TRUE(screen_comes(dosbox, has_fire)) << "the fire never showed";
   ctrl_break(dosbox);
   ASSERT_EQ(dosbox.exit_code(30s), 255);
   std::optional<ScreenDump> before = dosbox.dump_before();
@@ -62,11 +78,7 @@ TEST(DosRuntime, CtrlBreakInTheFireIntroStopsAfterTheFirstCreditLine) {
 TEST(DosRuntime, CtrlBreakComesBeforeAHeldBackScanCode) {
   DosboxSession dosbox({.before = {"BRKKEY.COM"}, .program = "tests/dos/programs/HELDBRK.COM"});
   ASSERT_TRUE(dosbox.started());
-  std::optional<ScreenDump> fonts;
-  for (auto deadline = std::chrono::steady_clock::now() + 10s;
-       !(fonts = dosbox.dump_before()) && std::chrono::steady_clock::now() < deadline;) {
-    std::this_thread::sleep_for(50ms);
-  }
+  std::optional<ScreenDump> fonts = dosbox.wait_for_dump_before();
   ASSERT_TRUE(fonts);
   dosbox.key("F1");
   std::vector<Screenshot> shots = dosbox.screenshots_until(
@@ -107,7 +119,11 @@ std::string hex(uint32_t value, int digits) {
 TEST(DosRuntime, ConsoleServicesOnTheRealBios) {
   DosboxSession dosbox({.program = "tests/dos/programs/CONCHECK.COM"});
   ASSERT_TRUE(dosbox.started());
-  std::this_thread::sleep_for(1500ms);
+  // Typed once the program waits for them, after the rows it writes first.
+  std::optional<ScreenDump> fonts = dosbox.wait_for_dump_before();
+  ASSERT_TRUE(fonts);
+  ASSERT_TRUE(screen_comes(dosbox, [&](const Picture& shot) { return read_text(shot, fonts->font16, 0, 7, 5) == "keys:"; }))
+      << "the program never asked for its keys";
   for (const char* key : test_support::typed_keys().xdotool) dosbox.key(key);
   ASSERT_EQ(dosbox.exit_code(30s), 0);
   std::optional<ScreenDump> screen = dosbox.dump_after();
