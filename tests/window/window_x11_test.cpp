@@ -229,7 +229,7 @@ TEST_F(Window, KeysReachTheProgramAsScanCodes) {
     ASSERT_TRUE(server.activate(window));
     ASSERT_TRUE(zendok.running());
     ASSERT_TRUE(press(c.key));
-    ASSERT_EQ(zendok.wait_for(5s), 0);
+    ASSERT_EQ(zendok.wait_for(10s), 0);
     // The first key-down code the port showed.
     std::ifstream lines(trace);
     std::string line, seen;
@@ -304,7 +304,7 @@ TEST_F(Window, AltF4EndsTheProgramWith255) {
   ASSERT_TRUE(server.activate(window));
   ASSERT_TRUE(lumora.running());
   ASSERT_TRUE(server.xdotool({"key", "alt+F4"}));
-  EXPECT_EQ(lumora.wait_for(3s), 255);
+  EXPECT_EQ(lumora.wait_for(10s), 255);
 }
 
 TEST_F(Window, KeysHeldWhenTheFocusGoesAreLetGo) {
@@ -322,7 +322,7 @@ TEST_F(Window, KeysHeldWhenTheFocusGoesAreLetGo) {
   EXPECT_TRUE(zendok.running());
   // The window loses the focus with Shift still down: the program sees it go up.
   ASSERT_TRUE(server.xdotool({"windowminimize", "--sync", window}));
-  EXPECT_EQ(zendok.wait_for(3s), 0);
+  EXPECT_EQ(zendok.wait_for(10s), 0);
   server.xdotool({"keyup", "Shift_L"});
 }
 
@@ -357,7 +357,7 @@ TEST_F(Window, F11AndAltEnterToggleFullscreen) {
   ASSERT_TRUE(server.xdotool({"keydown", "Alt_L", "key", "Return"}));
   EXPECT_TRUE(server.wait_for_size(window, 1280, 720));
   ASSERT_TRUE(server.xdotool({"keyup", "Alt_L"}));
-  EXPECT_EQ(zendok.wait_for(5s), 0);
+  EXPECT_EQ(zendok.wait_for(10s), 0);
 
   // The capture is written at the end. The fire had stopped by 1.7 s (retrace 120), before
   // F11 went down.

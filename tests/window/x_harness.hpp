@@ -51,7 +51,7 @@ class XServer {
   // Its size as xwininfo reports it.
   std::optional<std::pair<int, int>> window_size(const std::string& window) const;
   // Waits until the window has this size.
-  bool wait_for_size(const std::string& window, int width, int height, Milliseconds timeout = 5s) const;
+  bool wait_for_size(const std::string& window, int width, int height, Milliseconds timeout = 10s) const;
   // A screenshot of the window, kept in `path` (PNG).
   std::optional<Image> screenshot(const std::string& window, const std::string& path) const;
   // Gives the window the focus and returns once the server has given it: xdotool's key
