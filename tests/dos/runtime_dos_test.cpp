@@ -25,6 +25,7 @@ bool screen_comes(DosboxSession& dosbox, Shows shows, std::chrono::milliseconds 
 }
 
 // DOSBox's keyboard interrupt leaves Ctrl-Break out; BRKKEY.COM adds it as a PC BIOS has it.
+// Ctrl goes down a moment before Pause, as a hand plays the chord.
 void ctrl_break(DosboxSession& dosbox) {
   dosbox.key_down("ctrl");
   std::this_thread::sleep_for(300ms);
