@@ -2,6 +2,7 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <thread>
 
@@ -22,28 +23,23 @@ int retrace_of(const fs::path& file) {
   return atoi(name.c_str());
 }
 
-// The newest picture in this folder; the program moves and removes files as it goes, so
-// whatever vanishes meanwhile is passed over.
-int newest_in(const fs::path& folder) {
+// The newest picture in this folder, and in the hidden folders a run stages its pictures
+// in before it puts them in place at its end. The program moves and removes files as it
+// goes: whatever vanishes meanwhile is passed over.
+int newest_in(const fs::path& folder, bool with_staging) {
   int newest = -1;
   std::error_code error;
   for (fs::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error)) {
     newest = std::max(newest, retrace_of(entry->path()));
+    if (with_staging && entry->path().filename().string().rfind(".partial-", 0) == 0)
+      newest = std::max(newest, newest_in(entry->path(), false));
   }
   return newest;
 }
 
 }  // namespace
 
-int CaptureClock::retrace() const {
-  // Pictures are staged in a hidden folder of their own and put in place at the end.
-  int newest = newest_in(folder_);
-  std::error_code error;
-  for (fs::directory_iterator entry(folder_, error), end; !error && entry != end; entry.increment(error)) {
-    if (entry->path().filename().string().rfind(".partial-", 0) == 0) newest = std::max(newest, newest_in(entry->path()));
-  }
-  return newest;
-}
+int CaptureClock::retrace() const { return newest_in(folder_, true); }
 
 bool CaptureClock::wait_for(int retrace, std::chrono::milliseconds timeout) const {
   const auto deadline = std::chrono::steady_clock::now() + timeout;
@@ -56,7 +52,9 @@ bool CaptureClock::wait_for(int retrace, std::chrono::milliseconds timeout) cons
 
 bool CaptureClock::wait_for_redraw(std::chrono::milliseconds timeout) const {
   const auto deadline = std::chrono::steady_clock::now() + timeout;
-  const auto left = [&] { return std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()); };
+  const auto left = [&] {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+  };
   // 200 ms: 14 retraces of 70.086 a second.
   if (!wait_for(retrace() + 14, left())) return false;
   return wait_for(retrace() + 2, left());
