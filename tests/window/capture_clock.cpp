@@ -1,5 +1,6 @@
 #include "capture_clock.hpp"
 
+#include <stdio.h>
 #include <stdlib.h>
 
 #include <algorithm>
@@ -40,6 +41,18 @@ int newest_in(const fs::path& folder, bool with_staging) {
 }  // namespace
 
 int CaptureClock::retrace() const { return newest_in(folder_, true); }
+
+std::optional<std::string> CaptureClock::picture_file(int retrace) const {
+  char name[16];
+  snprintf(name, sizeof name, "%06d.png", retrace);
+  std::error_code error;
+  if (fs::exists(fs::path(folder_) / name, error)) return (fs::path(folder_) / name).string();
+  for (fs::directory_iterator entry(folder_, error), end; !error && entry != end; entry.increment(error)) {
+    const fs::path staged = entry->path() / name;
+    if (entry->path().filename().string().rfind(".partial-", 0) == 0 && fs::exists(staged, error)) return staged.string();
+  }
+  return std::nullopt;
+}
 
 bool CaptureClock::wait_for(int retrace, std::chrono::milliseconds timeout) const {
   const auto deadline = std::chrono::steady_clock::now() + timeout;

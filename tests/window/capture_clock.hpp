@@ -4,6 +4,7 @@
 // there says how far the program has got, whatever the wall clock says.
 
 #include <chrono>
+#include <optional>
 #include <string>
 
 namespace window_test {
@@ -15,6 +16,8 @@ class CaptureClock {
 
   // The newest retrace with a picture, staged or already in place; -1 before the first.
   int retrace() const;
+  // The file of this retrace's picture, staged or in place, if there is one now.
+  std::optional<std::string> picture_file(int retrace) const;
   // Waits until the program's clock reaches this retrace; false at the time-out.
   bool wait_for(int retrace, std::chrono::milliseconds timeout = std::chrono::seconds(10)) const;
   // Waits until the program has drawn what the window was told before this call (a new

@@ -34,8 +34,9 @@ struct Rect {
 // Around a point means the neighbouring picture pixels on an axis the picture is
 // stretched by a fraction, and the pixel alone on an axis stretched by a whole number:
 // there no pixel may be mixed with its neighbour, or the picture is not sharp.
-void expect_shows(const Image& shot, const Image& picture, Rect rect) {
-  ASSERT_GT(picture.width, 0);
+// What is wrong with the screenshot as a view of the picture; nothing when it shows it.
+std::optional<std::string> mismatch(const Image& shot, const Image& picture, Rect rect) {
+  if (picture.width <= 0 || picture.height <= 0) return "an empty picture";
   const int reach_x = rect.width % picture.width == 0 ? 0 : 1;
   const int reach_y = rect.height % picture.height == 0 ? 0 : 1;
   long checked = 0, wrong = 0;
@@ -70,24 +71,15 @@ void expect_shows(const Image& shot, const Image& picture, Rect rect) {
       }
     }
   }
-  EXPECT_EQ(wrong, 0) << "first: " << first_wrong;
   // Most of the window is checked; a comparison that skips everything proves nothing.
-  EXPECT_GT(checked, static_cast<long>(shot.width) * shot.height / 2);
+  if (checked <= static_cast<long>(shot.width) * shot.height / 2) return "too few pixels of one colour to check";
+  if (wrong != 0) return std::to_string(wrong) + " pixels wrong, first " + first_wrong;
+  return std::nullopt;
 }
 
-// The same program run headless: the picture at intro time `seconds`.
-std::optional<Image> headless_picture(const char* program, std::vector<std::string> settings, int seconds,
-                                      const TemporaryDirectory& files) {
-  const std::string path = files.file(std::string("headless_") + std::to_string(seconds) + ".png");
-  settings.push_back("ZENDOK_DISPLAY=headless");
-  settings.push_back("ZENDOK_LIMIT=" + std::to_string(seconds) + "s");
-  settings.push_back("ZENDOK_CAPTURE=" + path);
-  Finished finished = run({program}, clean_environment(settings));
-  if (finished.exit_code != 124) {
-    ADD_FAILURE() << "headless run: " << finished.exit_code << " " << finished.output;
-    return std::nullopt;
-  }
-  return read_png(path);
+void expect_shows(const Image& shot, const Image& picture, Rect rect) {
+  const std::optional<std::string> wrong = mismatch(shot, picture, rect);
+  EXPECT_FALSE(wrong.has_value()) << *wrong;
 }
 
 // One picture of a ZENDOK_CAPTURE=DIR/ capture: the one of this retrace.
@@ -183,34 +175,44 @@ TEST_F(Window, OpensAt4To3AndShowsTheFireSharp) {
                              std::filesystem::copy_options::overwrite_existing);
 }
 
-// The first fade-out changes nothing visible before 3.6 s of the intro's clock (retrace
-// 252), so a screenshot finished before then shows the picture of 2 s. A start so slow
-// that the window is resized and drawn again only later proves nothing either way: that
-// run is made again, on a fresh server.
+// The fade goes on while the window is resized and photographed, so the screenshot is held
+// to the program's own pictures, as its capture stages them, of the retraces from a little
+// before the redraw to just after the screenshot: it must show one of them.
 TEST_F(Window, TextModeIsLetterboxedInAResizedWindow) {
-  std::optional<Image> shot;
-  for (int run = 0; run < 3 && !shot; ++run) {
-    server.stop();
-    start_server(1280, 1024);
-    const std::string capture = files.file("capture_" + std::to_string(run));
-    Child lumora = start(LUMORA_PROGRAM, {"ZENDOK_CAPTURE=" + capture + "/"});
-    const std::string window = window_of("lumora");
-    ASSERT_FALSE(window.empty());
-    ASSERT_TRUE(server.xdotool({"windowsize", "--sync", window, "1200", "600"}));
-    ASSERT_TRUE(server.wait_for_size(window, 1200, 600));
-    const CaptureClock clock(capture);
-    ASSERT_TRUE(clock.wait_for_redraw()) << "the program's clock stands at " << clock.retrace();
-    shot = server.screenshot(window, files.file("window.png"));
-    ASSERT_TRUE(shot.has_value());
-    ASSERT_TRUE(lumora.running());
-    if (clock.retrace() >= 252) shot.reset();
-  }
-  ASSERT_TRUE(shot.has_value()) << "no run was photographed before 3.6 s of its clock";
-  std::optional<Image> picture = headless_picture(LUMORA_PROGRAM, {}, 2, files);
-  ASSERT_TRUE(picture.has_value());
-  ASSERT_EQ(picture->width, 720);
+  start_server(1280, 1024);
+  const std::string capture = files.file("capture");
+  Child lumora = start(LUMORA_PROGRAM, {"ZENDOK_CAPTURE=" + capture + "/"});
+  const std::string window = window_of("lumora");
+  ASSERT_FALSE(window.empty());
+  ASSERT_TRUE(server.xdotool({"windowsize", "--sync", window, "1200", "600"}));
+  ASSERT_TRUE(server.wait_for_size(window, 1200, 600));
+  const CaptureClock clock(capture);
+  ASSERT_TRUE(clock.wait_for_redraw()) << "the program's clock stands at " << clock.retrace();
+  // A picture drawn at the last retrace that was not late may be 200 ms of the clock old.
+  const int first = clock.retrace() - 14;
+  std::optional<Image> shot = server.screenshot(window, files.file("window.png"));
+  ASSERT_TRUE(shot.has_value());
+  const int last = clock.retrace();
+  ASSERT_TRUE(lumora.running());
+
   // 800 x 600 in the middle, black bars of 200 on either side.
-  expect_shows(*shot, *picture, {200, 0, 800, 600});
+  std::string tried;
+  bool shown = false;
+  for (int retrace = last; retrace >= first && !shown; --retrace) {
+    const std::optional<std::string> file = clock.picture_file(retrace);
+    if (!file) continue;
+    const std::optional<Image> picture = read_png(*file);
+    if (!picture) continue;  // the newest, still being written
+    ASSERT_EQ(picture->width, 720);
+    const std::optional<std::string> wrong = mismatch(*shot, *picture, {200, 0, 800, 600});
+    shown = !wrong;
+    if (wrong) {
+      std::ostringstream line;
+      line << "\n  retrace " << retrace << ": " << *wrong;
+      tried += line.str();
+    }
+  }
+  EXPECT_TRUE(shown) << "the screenshot shows none of the pictures of retraces " << first << " to " << last << tried;
 }
 
 TEST_F(Window, KeysReachTheProgramAsScanCodes) {
@@ -288,7 +290,7 @@ TEST_F(Window, HeldCtrlPauseSendsTheBreakCodesAtThePress) {
     int value = -1;
     fields >> retrace >> time >> operation >> value;
     if (operation != "port60") continue;
-    if (value != last) seen += " " + std::to_string(value);
+    if (value != last) (seen += " ") += std::to_string(value);
     last = value;
   }
   EXPECT_NE(seen.find(" 29 "), std::string::npos) << "Ctrl never showed:" << seen;
