@@ -273,13 +273,10 @@ TEST_F(Window, HeldCtrlPauseSendsTheBreakCodesAtThePress) {
   const std::string window = window_of("zendok");
   ASSERT_FALSE(window.empty());
   ASSERT_TRUE(server.activate(window));
-  // Keys sent before the window takes them in are lost: press again until it ends.
-  std::optional<int> code;
-  for (int attempt = 0; attempt < 5 && !code; ++attempt) {
-    ASSERT_TRUE(server.xdotool({"keydown", "Control_L", "sleep", "0.1", "keydown", "Pause"}));
-    code = zendok.wait_for(2s);
-    server.xdotool({"keyup", "Pause", "keyup", "Control_L"});
-  }
+  // The window has the focus: the keys reach it the first time.
+  ASSERT_TRUE(server.xdotool({"keydown", "Control_L", "sleep", "0.1", "keydown", "Pause"}));
+  const std::optional<int> code = zendok.wait_for(10s);
+  server.xdotool({"keyup", "Pause", "keyup", "Control_L"});
   ASSERT_EQ(code, 255);
   std::ifstream lines(trace);
   std::string line, seen;
