@@ -90,12 +90,7 @@ class WindowDisplay final : public Display {
 };
 
 bool WindowDisplay::open(std::string& error) {
-  // Without a graphical session the terminal display is the better choice.
-  if (!set("SDL_VIDEODRIVER") && !set("DISPLAY") && !set("WAYLAND_DISPLAY")) {
-    error = "ZENDOK_DISPLAY=window: no graphical display (DISPLAY and WAYLAND_DISPLAY are unset)";
-    return false;
-  }
-
+  // open_window_display() has made sure there is a graphical session before loading this.
   // Only the graphical sessions that are there: left to itself, SDL goes on to other back
   // ends when they fail (the console's framebuffer, which can hang where there is none).
   if (!set("SDL_VIDEODRIVER")) {
