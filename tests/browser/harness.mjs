@@ -9,6 +9,7 @@ import { execFile } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
+import { after, before } from 'node:test';
 import { promisify } from 'node:util';
 
 import { PNG } from 'pngjs';
@@ -28,7 +29,7 @@ export function temporaryFolder(name) {
 
 // The site's server and a browser on a profile of its own; close() stops both and removes
 // the profile, whatever state they are in.
-export async function startBrowser() {
+async function startBrowser() {
   const server = await serve(site);
   const profile = temporaryFolder('profile');
   let browser;
@@ -48,6 +49,19 @@ export async function startBrowser() {
       fs.rmSync(profile, { recursive: true, force: true });
     },
   };
+}
+
+// One browser for all the tests of the calling file: started before the first, closed after
+// the last. The object it returns is the session once the first test runs.
+export function browserForFile() {
+  const session = {};
+  before(async () => {
+    Object.assign(session, await startBrowser());
+  });
+  after(async () => {
+    await session.close?.();
+  });
+  return session;
 }
 
 // An intro's page with these URL parameters, once the program has started or refused.

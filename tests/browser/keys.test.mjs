@@ -1,16 +1,10 @@
 // Keys and taps on the page reach the intro as the keyboard model's events.
 import assert from 'node:assert/strict';
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 
-import { holdKey, openIntro, startBrowser, waitForEnd } from './harness.mjs';
+import { browserForFile, holdKey, openIntro, waitForEnd } from './harness.mjs';
 
-let session;
-before(async () => {
-  session = await startBrowser();
-});
-after(async () => {
-  await session?.close();
-});
+const session = browserForFile();
 
 // Waits until the intro has run this long, on its own clock.
 async function runFor(page, retraces) {

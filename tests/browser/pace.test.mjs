@@ -1,17 +1,11 @@
 // The page keeps the intro's own 70.086 Hz retrace clock: over 10 s it shows every retrace,
 // none skipped, and draws each changed picture once.
 import assert from 'node:assert/strict';
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 
-import { differingPixels, nativeRun, openIntro, startBrowser, waitForEnd } from './harness.mjs';
+import { browserForFile, differingPixels, nativeRun, openIntro, waitForEnd } from './harness.mjs';
 
-let session;
-before(async () => {
-  session = await startBrowser();
-});
-after(async () => {
-  await session?.close();
-});
+const session = browserForFile();
 
 test('over 10 s zendok shows about 70 retraces a second, none skipped, each picture drawn once', async () => {
   const settings = { time: '12:00', limit: '10s' };

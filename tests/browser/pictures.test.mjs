@@ -1,26 +1,20 @@
 // The pages' pictures are the native headless run's, retrace by retrace, every pixel; the
 // credits stay as text in the colours the native scan-out gives them.
 import assert from 'node:assert/strict';
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 
 import {
+  browserForFile,
   cellColours,
   differingPixels,
   nativeRun,
   openIntro,
   pictureAt,
-  startBrowser,
   textCells,
   waitForEnd,
 } from './harness.mjs';
 
-let session;
-before(async () => {
-  session = await startBrowser();
-});
-after(async () => {
-  await session?.close();
-});
+const session = browserForFile();
 
 // The page's picture at (or just after, when it drew none at) each of these retraces
 // against the native capture of the retrace it shows.

@@ -1,17 +1,11 @@
 // URL parameters are the environment's settings: a bad one gives the native program's own
 // one-line error on the page, and nothing runs.
 import assert from 'node:assert/strict';
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 
-import { nativeError, openIntro, startBrowser } from './harness.mjs';
+import { browserForFile, nativeError, openIntro } from './harness.mjs';
 
-let session;
-before(async () => {
-  session = await startBrowser();
-});
-after(async () => {
-  await session?.close();
-});
+const session = browserForFile();
 
 async function refusal(name, query) {
   const page = await openIntro(session, name, query);

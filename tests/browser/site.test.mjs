@@ -1,17 +1,11 @@
 // The site is self-contained: the index leads to the three pages, every request stays on
 // the site's own server, and each intro's page loads at most 256 KB.
 import assert from 'node:assert/strict';
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 
-import { startBrowser } from './harness.mjs';
+import { browserForFile } from './harness.mjs';
 
-let session;
-before(async () => {
-  session = await startBrowser();
-});
-after(async () => {
-  await session?.close();
-});
+const session = browserForFile();
 
 // Loads a page and whatever it loads (the intro's worker and its code included), and lists
 // every request with the size of its answer.
