@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "host/capture/outputs.hpp"
+#include "host/capture/open_outputs.hpp"
 #include "host/pc/adapter.hpp"
 #include "host/pc/retrace_timing.hpp"
 #include "host/scan_out/scan_out.hpp"

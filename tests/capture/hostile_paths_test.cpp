@@ -19,7 +19,7 @@
 #include <thread>
 #include <vector>
 
-#include "host/capture/outputs.hpp"
+#include "host/capture/open_outputs.hpp"
 #include "host/pc/adapter.hpp"
 #include "png_file.hpp"
 

@@ -16,7 +16,7 @@
 #include "editions.hpp"
 #include "fade_engine.hpp"
 #include "headless_settings.hpp"
-#include "host/capture/outputs.hpp"
+#include "host/capture/open_outputs.hpp"
 #include "host/machine/machine.hpp"
 
 namespace fs = std::filesystem;

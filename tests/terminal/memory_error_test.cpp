@@ -14,7 +14,7 @@
 
 #include "child_process.hpp"
 #include "fire_intro.hpp"
-#include "host/machine/display.hpp"
+#include "host/terminal/terminal_display.hpp"
 #include "host/machine/machine.hpp"
 
 namespace {

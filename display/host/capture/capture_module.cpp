@@ -3,7 +3,7 @@
 
 #include <stdio.h>
 
-#include "host/capture/outputs.hpp"
+#include "host/capture/open_outputs.hpp"
 
 __attribute__((visibility("default"))) host::Recorder* zendok_open_recorder(const char* path, char* error,
                                                                                size_t size) {

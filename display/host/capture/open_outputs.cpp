@@ -1,5 +1,5 @@
 // Opens both outputs.
-#include "host/capture/outputs.hpp"
+#include "host/capture/open_outputs.hpp"
 
 namespace host {
 

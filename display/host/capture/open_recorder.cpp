@@ -1,5 +1,5 @@
 // Picks the capture form from ZENDOK_CAPTURE's path.
-#include "host/capture/outputs.hpp"
+#include "host/capture/open_outputs.hpp"
 #include "host/capture/recorders.hpp"
 #include "host/settings/names.hpp"
 #include "host/settings/quoted.hpp"

@@ -4,7 +4,7 @@
 
 #include <cinttypes>
 
-#include "host/capture/outputs.hpp"
+#include "host/capture/open_outputs.hpp"
 #include "host/capture/pending_file.hpp"
 
 namespace host {

@@ -1,13 +1,11 @@
 #pragma once
-// A front end that shows the adapter's pictures and brings in keys: headless, the window,
-// the terminal, the browser page. The machine hands it every retrace and, on a live
-// display, sleeps through it.
+// A front end that shows the adapter's pictures and brings in keys: the window, the
+// terminal, the browser page. The machine hands it every retrace and, on a live display,
+// sleeps through it. Headless is no display at all: the machine runs on virtual time.
 
 #include <stdint.h>
 
 #include <chrono>
-#include <memory>
-#include <string>
 
 #include "host/pc/adapter.hpp"
 #include "host/pc/key_event.hpp"
@@ -62,10 +60,5 @@ class Display {
   // The program has ended with this exit code; restore whatever was taken over.
   virtual void finish(const Adapter& adapter, int exit_code) = 0;
 };
-
-// Factories; each returns nullptr and sets `error` when the display cannot be had.
-std::unique_ptr<Display> make_headless_display();
-std::unique_ptr<Display> open_window_display(std::string& error);
-std::unique_ptr<Display> open_terminal_display(std::string& error);
 
 }  // namespace host

@@ -14,12 +14,12 @@
 #include <deque>
 
 #include "host/pc/keys.hpp"
-#include "host/machine/display.hpp"
 #include "host/terminal/cell_picture.hpp"
 #include "host/terminal/frame_encoder.hpp"
 #include "host/terminal/key_decoder.hpp"
 #include "host/terminal/key_presses.hpp"
 #include "host/terminal/terminal_colour.hpp"
+#include "host/terminal/terminal_display.hpp"
 #include "host/terminal/terminal_session.hpp"
 
 namespace host {

@@ -1,11 +1,8 @@
-// Opens the window display from its module. Loaded only now, so a run in the terminal or
-// headless never loads SDL2.
+#include "host/launch/open_window.hpp"
+
 #include <stdlib.h>
 
-#include <string>
-
-#include "host/machine/display.hpp"
-#include "host/modules.hpp"
+#include "host/launch/module_loader.hpp"
 #include "host/window/window_module.hpp"
 
 namespace host {

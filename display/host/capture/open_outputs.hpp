@@ -17,7 +17,7 @@ std::unique_ptr<Recorder> open_recorder(const std::string& path, std::string& er
 std::unique_ptr<TraceLog> open_trace(const std::string& path, std::string& error);
 
 // Both, as the settings ask; false with a one-line `error`. The programs open the capture
-// from a module of its own (open_capture.cpp), so that libpng and giflib load only for a
+// from a module of its own (launch/load_recorder.cpp), so that libpng and giflib load only for a
 // run that captures.
 using RecorderOpener = std::unique_ptr<Recorder> (*)(const std::string& path, std::string& error);
 bool open_outputs(const Settings& settings, Outputs& outputs, std::string& error, RecorderOpener open = open_recorder);

@@ -1,4 +1,4 @@
-#include "host/usage.hpp"
+#include "host/launch/usage.hpp"
 
 #include "host/settings/quoted.hpp"
 

@@ -1,4 +1,4 @@
-#include "host/modules.hpp"
+#include "host/launch/module_loader.hpp"
 
 #include <dlfcn.h>
 #include <limits.h>

@@ -1,8 +1,8 @@
 // Opens the capture from its module, only for a run that captures.
-#include "host/open_capture.hpp"
+#include "host/launch/load_recorder.hpp"
 
 #include "host/capture/capture_module.hpp"
-#include "host/modules.hpp"
+#include "host/launch/module_loader.hpp"
 
 namespace host {
 

@@ -5,23 +5,26 @@
 #include <unistd.h>
 
 #include "console.hpp"
-#include "host/capture/outputs.hpp"
+#include "host/capture/open_outputs.hpp"
+#include "host/launch/load_recorder.hpp"
+#include "host/launch/open_window.hpp"
+#include "host/launch/program_name.hpp"
+#include "host/launch/usage.hpp"
 #include "host/machine/machine.hpp"
-#include "host/open_capture.hpp"
-#include "host/program_name.hpp"
 #include "host/process/fatal_signals.hpp"
 #include "host/settings/quoted.hpp"
 #include "host/settings/settings.hpp"
 #include "host/terminal/last_screen.hpp"
-#include "host/usage.hpp"
+#include "host/terminal/terminal_display.hpp"
 
 namespace {
 
-// A window where one can be opened, else the terminal when there is one.
+// A window where one can be opened, else the terminal when there is one. Headless needs
+// none: the machine runs without a display.
 std::unique_ptr<host::Display> choose_display(host::DisplayChoice choice, std::string& error) {
   switch (choice) {
     case host::DisplayChoice::headless:
-      return host::make_headless_display();
+      return nullptr;
     case host::DisplayChoice::window:
       return host::open_window_display(error);
     case host::DisplayChoice::terminal:
@@ -68,14 +71,14 @@ int main(int argc, char** argv) {
     return 2;
   }
   std::unique_ptr<host::Display> display = choose_display(options.settings.display, error);
-  if (!display) {
+  if (!display && options.settings.display != host::DisplayChoice::headless) {
     print_error(error);
     return 2;
   }
   options.display = display.get();
 
   host::RunResult result = host::run_program(program_main, options, outputs);
-  bool live = display->live();
+  bool live = display && display->live();
   display.reset();
   // A program that ends in text mode leaves its last screen (the credits) on the terminal it
   // was started from, as DOS leaves it for the prompt.
