@@ -1,13 +1,19 @@
 // The window display and the captures are modules the programs load only when a run needs
 // them: which libraries a run loads, and where the modules are looked for.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 
+#include "host/machine/module_interface_version.hpp"
 #include "x_harness.hpp"
 
 namespace fs = std::filesystem;
@@ -118,6 +124,150 @@ TEST(ProgramModules, LookedForBesideTheProgramAndInLibZendokBesideItsBin) {
                                             "ZENDOK_CAPTURE=" + tree.file("last.png")}));
   EXPECT_EQ(ended.exit_code, 124) << ended.output;
   EXPECT_TRUE(fs::is_regular_file(tree.file("last.png"))) << "the installed capture module wrote the capture";
+}
+
+// A copy of the program in a folder `bin` of its own, and of the modules named beside it.
+std::string program_in(const TemporaryDirectory& tree, const std::vector<std::string>& modules = {}) {
+  const fs::path bin = fs::path(tree.path()) / "bin";
+  fs::create_directories(bin);
+  fs::copy_file(ZENDOK_PROGRAM, bin / "zendok");
+  for (const std::string& module : modules) fs::copy_file(module, bin / fs::path(module).filename());
+  return (bin / "zendok").string();
+}
+
+std::string read_text(const std::string& path) {
+  std::ifstream in(path);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+constexpr int cannot_hide_proc = 77;
+
+// Runs `program` from `folder` with this whole environment, with /proc hidden under an empty
+// tmpfs in a mount namespace of its own, as in a chroot or sandbox without it. Started from
+// a descriptor (as fexecve does) when `from_descriptor`: the path the kernel then notes for
+// it, /dev/fd/N, leads nowhere without /proc. Exit code 77 when /proc cannot be hidden.
+Finished run_without_proc(const std::string& program, const std::string& folder,
+                          const std::vector<std::string>& environment, bool from_descriptor = false) {
+  return test_support::run(
+      {.function =
+           [=]() {
+             if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+                 mount("hidden", "/proc", "tmpfs", 0, nullptr) != 0)
+               return cannot_hide_proc;
+             std::vector<char*> argv{const_cast<char*>(program.c_str()), nullptr}, envp;
+             for (const std::string& entry : environment) envp.push_back(const_cast<char*>(entry.c_str()));
+             envp.push_back(nullptr);
+             if (from_descriptor) {
+               int file = open(program.c_str(), O_RDONLY | O_CLOEXEC);
+               syscall(SYS_execveat, file, "", argv.data(), envp.data(), AT_EMPTY_PATH);
+             } else {
+               execve(program.c_str(), argv.data(), envp.data());
+             }
+             return 127;
+           },
+       .folder = folder,
+       .errors_with_output = true},
+      10s);
+}
+
+TEST(ProgramModules, NeverTakenFromTheCurrentFolderEvenWithoutProc) {
+  if (geteuid() != 0) GTEST_SKIP() << "hiding /proc in a mount namespace of its own needs root";
+  TemporaryDirectory tree, planted;
+  fs::copy_file(PLANTED_MODULE, planted.file("zendok-window.so"));
+  fs::copy_file(PLANTED_MODULE, planted.file("zendok-capture.so"));
+  const std::string mark = tree.file("mark");
+  const std::string program = program_in(tree);
+  TemporaryDirectory installed;
+  const std::string beside = program_in(installed, {WINDOW_MODULE, CAPTURE_MODULE});
+
+  struct Case {
+    const char* what;
+    const std::string& program;
+    bool from_descriptor;
+    std::vector<std::string> settings;
+    int exit_code;
+    const char* message;
+  } cases[] = {
+      {"window, none beside the program", program, false, {"ZENDOK_DISPLAY=window", dead_display}, 2,
+       "ZENDOK_DISPLAY=window: cannot load the window display: "},
+      {"capture, none beside the program", program, false,
+       {"ZENDOK_DISPLAY=headless", "ZENDOK_CAPTURE=" + tree.file("none.png")}, 2,
+       "ZENDOK_CAPTURE: cannot load the capture module: "},
+      {"window, the program's folder unknown", beside, true, {"ZENDOK_DISPLAY=window", dead_display}, 2,
+       "ZENDOK_DISPLAY=window: cannot load the window display: cannot find the folder of this program"},
+      {"capture, the program's folder unknown", beside, true,
+       {"ZENDOK_DISPLAY=headless", "ZENDOK_CAPTURE=" + tree.file("none.png")}, 2,
+       "ZENDOK_CAPTURE: cannot load the capture module: cannot find the folder of this program"},
+      {"window beside the program", beside, false, {"ZENDOK_DISPLAY=window", dead_display}, 2,
+       "ZENDOK_DISPLAY=window: cannot open a window"},
+      {"capture beside the program", beside, false,
+       {"ZENDOK_DISPLAY=headless", "ZENDOK_LIMIT=1f", "ZENDOK_CAPTURE=" + tree.file("last.png")}, 124, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> settings = c.settings;
+    settings.push_back("PLANTED_MODULE_MARK=" + mark);
+    Finished ended = run_without_proc(c.program, planted.path(), clean_environment(settings), c.from_descriptor);
+    if (ended.exit_code == cannot_hide_proc) GTEST_SKIP() << "/proc cannot be hidden here (no mount namespace)";
+    EXPECT_EQ(ended.exit_code, c.exit_code) << ended.output;
+    EXPECT_EQ(ended.output.rfind(c.message, 0), 0u) << ended.output;
+    if (c.exit_code == 2) {
+      EXPECT_EQ(ended.output.find('\n'), ended.output.size() - 1) << ended.output;
+    }
+    EXPECT_EQ(read_text(mark), "") << "a module from the current folder was loaded";
+  }
+  EXPECT_TRUE(fs::is_regular_file(tree.file("last.png"))) << "the capture module beside the program wrote it";
+}
+
+// `module` with its interface version changed, as a module of another build carries it.
+void copy_from_another_build(const std::string& module, const fs::path& to) {
+  std::string bytes = read_text(module);
+  const std::string_view version = host::module_interface_version;
+  size_t at = bytes.find(version);
+  ASSERT_NE(at, std::string::npos) << module << " holds no interface version";
+  for (size_t i = 0; i < version.size(); ++i) bytes[at + i] = version[i] == '0' ? '1' : '0';
+  std::ofstream(to / fs::path(module).filename(), std::ios::binary) << bytes;
+}
+
+TEST(ProgramModules, OnlyThoseOfThisBuildAreUsed) {
+  TemporaryDirectory tree;
+  const std::string program = program_in(tree);
+  const fs::path bin = fs::path(program).parent_path();
+  const std::string mark = tree.file("mark");
+  const std::string beside_program = fs::canonical(bin).string();
+  struct Case {
+    const char* what;
+    std::vector<std::string> settings;
+    std::string message;
+  } cases[] = {
+      {"window", {"ZENDOK_DISPLAY=window", dead_display},
+       "ZENDOK_DISPLAY=window: cannot load the window display: " + beside_program +
+           "/zendok-window.so is from another build (interface "},
+      {"capture", {"ZENDOK_DISPLAY=headless", "ZENDOK_CAPTURE=" + tree.file("run.gif")},
+       "ZENDOK_CAPTURE: cannot load the capture module: " + beside_program +
+           "/zendok-capture.so is from another build (interface "},
+  };
+  copy_from_another_build(WINDOW_MODULE, bin);
+  copy_from_another_build(CAPTURE_MODULE, bin);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Finished ended = run({program}, clean_environment(c.settings));
+    EXPECT_EQ(ended.exit_code, 2);
+    EXPECT_EQ(ended.output.rfind(c.message, 0), 0u) << ended.output;
+    EXPECT_NE(ended.output.find(std::string("this program's ") + host::module_interface_version + ")"),
+              std::string::npos)
+        << ended.output;
+    EXPECT_EQ(ended.output.find('\n'), ended.output.size() - 1) << ended.output;
+  }
+
+  // A module with no interface version at all is no module of this program's either.
+  fs::remove(bin / "zendok-window.so");
+  fs::copy_file(PLANTED_MODULE, bin / "zendok-window.so");
+  Finished ended = run({program}, clean_environment({"ZENDOK_DISPLAY=window", dead_display, "PLANTED_MODULE_MARK=" + mark}));
+  EXPECT_EQ(ended.exit_code, 2);
+  EXPECT_EQ(ended.output, "ZENDOK_DISPLAY=window: cannot load the window display: " + beside_program +
+                              "/zendok-window.so is not a module of this program (it carries no interface version)\n");
+  EXPECT_EQ(read_text(mark), "loaded\n") << "the module beside the program was the one looked at";
 }
 
 }  // namespace
