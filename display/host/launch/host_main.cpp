@@ -16,29 +16,47 @@
 #include "host/settings/settings.hpp"
 #include "host/terminal/last_screen.hpp"
 #include "host/terminal/terminal_display.hpp"
+#include "host/terminal/terminal_type.hpp"
 
 namespace {
 
-// A window where one can be opened, else the terminal when there is one. Headless needs
-// none: the machine runs without a display.
+bool set(const char* variable) {
+  const char* value = getenv(variable);
+  return value != nullptr && *value != '\0';
+}
+
+// A window where one can be opened, else the terminal when there is one and it can show
+// the intro. Headless needs none: the machine runs without a display.
 std::unique_ptr<host::Display> choose_display(host::DisplayChoice choice, std::string& error) {
+  const std::string unshowable = host::terminal::why_terminal_cannot_show(getenv("TERM"));
   switch (choice) {
     case host::DisplayChoice::headless:
       return nullptr;
     case host::DisplayChoice::window:
       return host::open_window_display(error);
     case host::DisplayChoice::terminal:
+      if (!unshowable.empty()) {
+        error = "ZENDOK_DISPLAY=terminal: this terminal cannot show the intro (" + unshowable + "); set " +
+                (set("DISPLAY") || set("WAYLAND_DISPLAY") ? "ZENDOK_DISPLAY=window or " : "") +
+                "ZENDOK_DISPLAY=headless";
+        return nullptr;
+      }
       return host::open_terminal_display(error);
     case host::DisplayChoice::automatic:
       break;
   }
-  const char* x11 = getenv("DISPLAY");
-  const char* wayland = getenv("WAYLAND_DISPLAY");
-  if ((x11 != nullptr && *x11 != '\0') || (wayland != nullptr && *wayland != '\0')) {
+  if (set("DISPLAY") || set("WAYLAND_DISPLAY")) {
     std::string window_error;
     if (std::unique_ptr<host::Display> window = host::open_window_display(window_error)) return window;
   }
-  if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) return host::open_terminal_display(error);
+  if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) {
+    if (!unshowable.empty()) {
+      error = "ZENDOK_DISPLAY: no window can be opened and this terminal cannot show the intro (" + unshowable +
+              "); set ZENDOK_DISPLAY=headless";
+      return nullptr;
+    }
+    return host::open_terminal_display(error);
+  }
   error = "ZENDOK_DISPLAY: no window can be opened and this is not a terminal; set ZENDOK_DISPLAY to window, terminal or headless";
   return nullptr;
 }
