@@ -2,9 +2,9 @@
 // on a fresh profile, the intro pages, and the native programs' headless captures to hold
 // the pages' pictures to.
 //
-//   ZENDOK_SITE      the built site (build/web/site)
-//   ZENDOK_PROGRAMS  the native programs (build/release/programs)
-//   ZENDOK_CHROMIUM  the browser (default /usr/bin/chromium)
+//   INTRO_SITE      the built site (build/web/site)
+//   INTRO_PROGRAMS  the native programs (build/release/programs)
+//   INTRO_CHROMIUM  the browser (default /usr/bin/chromium)
 import { execFile } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
@@ -20,8 +20,8 @@ import { serve } from '../../tools/web/serve.mjs';
 
 const run = promisify(execFile);
 
-export const site = process.env.ZENDOK_SITE;
-export const programs = process.env.ZENDOK_PROGRAMS;
+export const site = process.env.INTRO_SITE;
+export const programs = process.env.INTRO_PROGRAMS;
 
 export function temporaryFolder(name) {
   return fs.mkdtempSync(path.join(os.tmpdir(), `zendok-${name}-`));

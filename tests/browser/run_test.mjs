@@ -9,7 +9,7 @@ import { fileURLToPath } from 'node:url';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const root = path.resolve(here, '../..');
-const site = process.env.ZENDOK_SITE || '';
+const site = process.env.INTRO_SITE || '';
 
 function skip(reason) {
   console.log(`browser test skipped: ${reason}`);

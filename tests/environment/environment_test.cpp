@@ -69,6 +69,9 @@ TEST_F(Environment, BadSettingsGiveOneLineAndExitTwoBeforeAnythingIsWritten) {
       {"ZENDOK_CAPTURE=" + path("run.jpeg"), "ZENDOK_CAPTURE"},
       {"ZENDOK_TRACE=" + path("missing/run.trace"), "ZENDOK_TRACE"},
       {"ZENDOK_TRACE=" + scratch_.string(), "ZENDOK_TRACE"},  // a folder, found out before the run
+      // A misspelt setting would be ignored: refused before the ones spelt right are looked at.
+      {"ZENDOK_DISPLY=window", "ZENDOK_DISPLY is unknown (use ZENDOK_DISPLAY, ZENDOK_KEYS, ZENDOK_TIME, "
+                               "ZENDOK_CAPTURE, ZENDOK_TRACE or ZENDOK_LIMIT)\n"},
       // Bytes that break lines in some viewers, and a hundred kilobytes of them (near the most one variable can hold).
       {"ZENDOK_KEYS=1s:\xe2\x80\xa8" + std::string(100'000, '\x85'), "ZENDOK_KEYS"},
       {"ZENDOK_CAPTURE=" + path("missing/") + std::string(100'000, '\n') + ".gif", "ZENDOK_CAPTURE"},

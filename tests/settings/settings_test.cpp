@@ -4,6 +4,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include "host/pc/retrace_timing.hpp"
 #include "host/settings/key_names.hpp"
@@ -175,6 +176,34 @@ TEST(Settings, BadValuesGiveOneLineNamingTheVariableAndChangeNothing) {
     EXPECT_EQ(read(variables, settings), c.error);
     EXPECT_EQ(settings.trace, "kept");
     EXPECT_TRUE(settings.keys.empty());
+  }
+}
+
+TEST(Settings, AVariableNamedLikeASettingButNoneIsRefused) {
+  const std::string known =
+      " is unknown (use ZENDOK_DISPLAY, ZENDOK_KEYS, ZENDOK_TIME, ZENDOK_CAPTURE, ZENDOK_TRACE or ZENDOK_LIMIT)";
+  struct Case {
+    std::vector<const char*> environment;
+    std::string error;  // "": accepted
+  } cases[] = {
+      {{"PATH=/bin", "ZENDOK_DISPLAY=window", "ZENDOK_KEYS=", "ZENDOK_TIME=1:00", "ZENDOK_CAPTURE=a.gif",
+        "ZENDOK_TRACE=t", "ZENDOK_LIMIT=1s", "ZENDOKDISPLAY=x", "zendok_display=x"},
+       ""},
+      {{"PATH=/bin", "ZENDOK_DISPLY=window"}, "ZENDOK_DISPLY" + known},
+      // Empty, or no value at all: set all the same.
+      {{"ZENDOK_DISPLAY=headless", "ZENDOK_LIMITS="}, "ZENDOK_LIMITS" + known},
+      {{"ZENDOK_KEY"}, "ZENDOK_KEY" + known},
+      // Only the name counts: a value that looks like a setting is just a value.
+      {{"ZENDOK_TRACE=ZENDOK_X=1"}, ""},
+      {{"ZENDOK_display=window"}, "ZENDOK_display" + known},
+      {{"ZENDOK_\x85\n=1"}, "ZENDOK_\\x85\\x0A" + known},
+  };
+  for (const Case& c : cases) {
+    std::vector<const char*> environment = c.environment;
+    environment.push_back(nullptr);
+    std::string error;
+    EXPECT_EQ(check_setting_names(environment.data(), error), c.error.empty()) << c.error;
+    EXPECT_EQ(error, c.error);
   }
 }
 

@@ -1,9 +1,9 @@
 // How every script here starts Debian's chromium: headless, on a profile of the caller's,
 // and kept off the network it would reach for on its own (updates, sync, safe browsing).
 //
-//   ZENDOK_CHROMIUM  the browser (default /usr/bin/chromium)
+//   INTRO_CHROMIUM  the browser (default /usr/bin/chromium)
 
-export const chromium = process.env.ZENDOK_CHROMIUM || '/usr/bin/chromium';
+export const chromium = process.env.INTRO_CHROMIUM || '/usr/bin/chromium';
 
 const quiet = [
   '--disable-gpu',

@@ -79,7 +79,8 @@ int main(int argc, char** argv) {
   }
   host::RunOptions options;
   std::string error;
-  if (!host::read_settings([](const char* name) { return getenv(name); }, options.settings, error)) {
+  if (!host::check_setting_names(environ, error) ||
+      !host::read_settings([](const char* name) { return getenv(name); }, options.settings, error)) {
     print_error(error);
     return 2;
   }

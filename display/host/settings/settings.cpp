@@ -1,6 +1,7 @@
 #include "host/settings/names.hpp"
 #include "host/settings/settings.hpp"
 
+#include <iterator>
 #include <string_view>
 
 #include "host/settings/key_script.hpp"
@@ -103,6 +104,26 @@ bool read_limit(std::string_view value, uint64_t& limit_ns, std::string& error) 
 }
 
 }  // namespace
+
+bool check_setting_names(const char* const* environment, std::string& error) {
+  constexpr std::string_view prefix = "ZENDOK_";
+  for (const char* const* entry = environment; *entry != nullptr; ++entry) {
+    const std::string_view text = *entry;
+    if (!text.starts_with(prefix)) continue;
+    const std::string_view name = text.substr(0, text.find('='));
+    bool known = false;
+    for (std::string_view setting : setting_names) known = known || name == setting;
+    if (known) continue;
+    error = printable(name) + " is unknown (use ";
+    for (size_t i = 0; i < std::size(setting_names); ++i) {
+      if (i > 0) error += i + 1 < std::size(setting_names) ? ", " : " or ";
+      error += setting_names[i];
+    }
+    error += ")";
+    return false;
+  }
+  return true;
+}
 
 bool read_settings(const Environment& environment, Settings& settings, std::string& error) {
   const auto get = [&](const char* name) -> std::string_view {

@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "host/pc/key_event.hpp"
@@ -38,6 +39,15 @@ struct Settings {
   std::string trace;              // ZENDOK_TRACE; empty: none
   uint64_t limit_ns = default_limit_ns;  // ZENDOK_LIMIT, headless only
 };
+
+// Every setting there is, in the order the documentation lists them.
+inline constexpr std::string_view setting_names[] = {"ZENDOK_DISPLAY", "ZENDOK_KEYS",  "ZENDOK_TIME",
+                                                     "ZENDOK_CAPTURE", "ZENDOK_TRACE", "ZENDOK_LIMIT"};
+
+// Refuses a ZENDOK_* variable that is none of them, so that a misspelt one (ZENDOK_DISPLY)
+// is not ignored: false with a one-line `error` naming it and the known ones. `environment`
+// is the process's, "NAME=value" entries ended by a null pointer.
+bool check_setting_names(const char* const* environment, std::string& error);
 
 // Looks a variable up; nullptr when unset.
 using Environment = std::function<const char*(const char* name)>;
