@@ -96,21 +96,42 @@ TEST(CellPicture, TextIsCentredInALargerTerminalAndClippedInASmallerOne) {
   EXPECT_FALSE(p.cursor_shown) << "a hidden cursor stays hidden";
 }
 
-TEST(CellPicture, TooSmallATerminalGetsAMessage) {
+TEST(CellPicture, TooSmallATerminalGetsTheWholeMessageWrappedToItsWidth) {
   Adapter adapter;
-  const unsigned sizes[][2] = {{39, 25}, {80, 11}, {20, 5}};
-  for (const auto& size : sizes) {
+  struct Case {
+    unsigned columns, rows;
+    std::vector<std::string> lines;  // the message's rows, blanks around them taken off; none: cut
+  } cases[] = {
+      {39, 25, {"terminal too small: 40 x 12 at least"}},
+      {80, 11, {"terminal too small: 40 x 12 at least"}},
+      {30, 10, {"terminal too small: 40 x 12", "at least"}},
+      {20, 5, {"terminal too small:", "40 x 12 at least"}},
+      {8, 5, {"terminal", "too", "small:", "40 x 12", "at least"}},
+      {6, 12, {"termin", "al too", "small:", "40", "x 12", "at", "least"}},
+      {12, 3, {}},
+      {1, 1, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.columns) + " x " + std::to_string(c.rows));
     CellPicture p;
-    compose_picture(adapter, static_cast<uint16_t>(size[0]), static_cast<uint16_t>(size[1]), rgb, p);
-    std::string all;
-    for (unsigned row = 0; row < p.rows; ++row) all += row_text(p, row);
-    std::string message = too_small_message;
-    EXPECT_NE(all.find(message.substr(0, std::min<size_t>(message.size(), size[0]))), std::string::npos)
-        << size[0] << " x " << size[1] << ": " << all;
+    compose_picture(adapter, static_cast<uint16_t>(c.columns), static_cast<uint16_t>(c.rows), rgb, p);
+    EXPECT_EQ(p.message_cut, c.lines.empty());
+    if (c.lines.empty()) continue;
+    std::vector<std::string> shown;
+    for (unsigned row = 0; row < p.rows; ++row) {
+      std::string text = row_text(p, row);
+      const size_t first = text.find_first_not_of(' ');
+      if (first == std::string::npos) continue;
+      const size_t last = text.find_last_not_of(' ');
+      shown.push_back(text.substr(first, last - first + 1));
+      EXPECT_LE(std::abs(int(first) - int(p.columns - 1 - last)), 1) << "centred: " << text;
+    }
+    EXPECT_EQ(shown, c.lines);
   }
   CellPicture p;
   compose_picture(adapter, 40, 12, rgb, p);
   EXPECT_EQ(row_text(p, 6).find("too small"), std::string::npos) << "40 x 12 is big enough";
+  EXPECT_FALSE(p.message_cut);
 }
 
 TEST(CellPicture, ModeThirteenAt80By25ShowsEachBlockAsHalfACell) {

@@ -8,8 +8,9 @@
 #   in_tmux_test.sh CASE LUMORA ZENDOK
 #
 # CASE is credits, key, ctrl-c, zendok-ctrl-c, zendok-sigint (SIGINT is the terminal's
-# Ctrl-Break), resize, hangup-ignored (the pane closed while SIGHUP is ignored), or sigNAME
-# for a signal that ends the process (sigterm, sigsegv, sigrtmin, ...).
+# Ctrl-Break), resize, too-small (the message in full), hangup-ignored (the pane closed
+# while SIGHUP is ignored), or sigNAME for a signal that ends the process (sigterm,
+# sigsegv, sigrtmin, ...).
 set -uo pipefail
 
 case_name="$1"
@@ -307,6 +308,28 @@ case "$case_name" in
     tmx send-keys space
     wait_end 10
     expect_restored 0
+    ;;
+  too-small)
+    # Too small a terminal is told so in full: at 30 x 10 on two lines; at 10 x 2, where even
+    # wrapped it cannot be had whole, again on the normal screen once the terminal is given back.
+    too_small='terminal too small: 40 x 12 at least'
+    start "$zendok" COLORTERM=truecolor
+    expect_taken_over
+    wait_for_text "$half_block" 10
+    tmx resize-window -x 30 -y 10
+    pane_words() { tmx capture-pane -p | tr -s ' \n' '  ' | sed 's/^ //; s/ $//'; }
+    shown_whole() { [ "$(pane_words)" = "$too_small" ]; }
+    eventually 10 shown_whole || fail "at 30 x 10 the pane says \"$(pane_words)\", not \"$too_small\""
+    tmx capture-pane -p | grep -qxF ' terminal too small: 40 x 12' || fail "the first line is not centred"
+    tmx resize-window -x 10 -y 2
+    wait_for_text 'too small:' 5
+    tmx send-keys space
+    wait_end 10
+    # Given back at its new size.
+    tmx resize-window -x 80 -y 25
+    sed -i 's/rows 2; columns 10;/rows 25; columns 80;/' "$work/stty.after"
+    expect_restored 0
+    tmx capture-pane -p -J -S - | grep -qxF "$too_small" || fail "not said on the normal screen after the run"
     ;;
   *)
     echo "unknown case $case_name" >&2

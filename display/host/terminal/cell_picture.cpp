@@ -1,6 +1,9 @@
 #include "host/terminal/cell_picture.hpp"
 
 #include <algorithm>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "host/scan_out/cp437.hpp"
 
@@ -16,19 +19,48 @@ void clear(CellPicture& picture, uint16_t columns, uint16_t rows) {
   picture.rows = rows;
   picture.cells.assign(static_cast<size_t>(columns) * rows, Cell{});
   picture.pixels = false;
+  picture.message_cut = false;
   picture.cursor_shown = false;
   picture.cursor_column = 0;
   picture.cursor_row = 0;
 }
 
+// Adds `piece` to the wrapped `lines`: on the last line when it fits there, else on a new
+// one; a piece wider than a line is broken at its blanks, a word wider than one anywhere.
+void wrap(std::string_view piece, unsigned width, std::vector<std::string>& lines) {
+  if (piece.size() > width) {
+    const size_t blank = piece.find(' ');
+    if (blank != std::string_view::npos) {
+      wrap(piece.substr(0, blank), width, lines);
+      wrap(piece.substr(blank + 1), width, lines);
+    } else {
+      for (size_t at = 0; at < piece.size(); at += width) wrap(piece.substr(at, width), width, lines);
+    }
+    return;
+  }
+  if (!lines.empty() && lines.back().size() + 1 + piece.size() <= width) {
+    lines.back() += ' ';
+    lines.back() += piece;
+  } else {
+    lines.emplace_back(piece);
+  }
+}
+
 void compose_message(CellPicture& picture) {
-  const char* text = too_small_message;
-  unsigned length = 0;
-  while (text[length] != 0) ++length;
-  unsigned row = picture.rows / 2;
-  unsigned shown = std::min<unsigned>(length, picture.columns);
-  unsigned left = (picture.columns - shown) / 2;
-  for (unsigned i = 0; i < shown; ++i) picture.at(left + i, row).glyph = static_cast<char32_t>(text[i]);
+  if (picture.columns == 0 || picture.rows == 0) {
+    picture.message_cut = true;
+    return;
+  }
+  std::vector<std::string> lines;
+  for (std::string_view piece : too_small_pieces) wrap(piece, picture.columns, lines);
+  picture.message_cut = lines.size() > picture.rows;
+  const unsigned shown = std::min<unsigned>(static_cast<unsigned>(lines.size()), picture.rows);
+  const unsigned top = (picture.rows - shown) / 2;
+  for (unsigned line = 0; line < shown; ++line) {
+    const std::string& text = lines[line];
+    const unsigned left = (picture.columns - static_cast<unsigned>(text.size())) / 2;
+    for (unsigned i = 0; i < text.size(); ++i) picture.at(left + i, top + line).glyph = static_cast<char32_t>(text[i]);
+  }
 }
 
 void compose_text(const Adapter& adapter, ColourDepth depth, CellPicture& picture) {

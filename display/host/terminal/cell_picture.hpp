@@ -10,6 +10,7 @@
 
 #include <stdint.h>
 
+#include <string_view>
 #include <vector>
 
 #include "host/pc/adapter.hpp"
@@ -51,13 +52,18 @@ struct CellPicture {
   bool cursor_shown = false;
   uint16_t cursor_column = 0;  // 0-based terminal cell
   uint16_t cursor_row = 0;
+  // The terminal is too small even for too_small_message, wrapped: it is said again once
+  // the terminal is given back.
+  bool message_cut = false;
 
   Cell& at(unsigned column, unsigned row) { return cells[row * columns + column]; }
   const Cell& at(unsigned column, unsigned row) const { return cells[row * columns + column]; }
 };
 
-// The text shown in a terminal too small for the picture.
+// The text shown in a terminal too small for the picture, centred and wrapped to its width
+// between the pieces (within a piece only where the piece alone is wider).
 inline constexpr const char* too_small_message = "terminal too small: 40 x 12 at least";
+inline constexpr std::string_view too_small_pieces[] = {"terminal", "too", "small:", "40 x 12", "at least"};
 
 // Draws the adapter into `picture`, resized to columns x rows.
 void compose_picture(const Adapter& adapter, uint16_t columns, uint16_t rows, ColourDepth depth, CellPicture& picture);

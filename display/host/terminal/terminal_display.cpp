@@ -7,6 +7,7 @@
 
 #include <errno.h>
 #include <poll.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -128,6 +129,8 @@ class TerminalDisplay final : public Display {
     pending_.clear();
     session_.leave_screen();
     session_.close();
+    // A terminal too small to hold the message whole hears it on the normal screen.
+    if (have_shown_ && shown_.message_cut) fprintf(stderr, "%s\n", too_small_message);
   }
 
  private:
