@@ -52,8 +52,5 @@ MemoryBlock request_memory(uint16_t bytes);
 // Ends the program; mode, palette, screen and cursor stay as they are.
 [[noreturn]] void exit_program(uint8_t code);
 
-// Real-to-integer conversion truncates toward zero.
-constexpr int32_t truncate_real(double value) { return static_cast<int32_t>(value); }
-
 // Every program defines this; the runtime calls it after its start-up.
 void program_main();
