@@ -119,9 +119,9 @@ class Machine final : public InputSink {
   OperationKind last_kind_ = OperationKind::exit;
   int64_t last_first_argument_ = 0;
 
-  // What the pictures are numbered by, and the number of the one in rgb_.
-  // Only for those that take pictures: a headless run without a capture never looks, and
-  // its start-up need not clear a watch's copy of the pages.
+  // What the pictures are numbered by, and the number of the one in rgb_. Made only for a
+  // run that takes pictures: a headless run without a capture never looks, and its start-up
+  // need not clear a watch's copy of the pages.
   std::unique_ptr<PictureWatch> watch_;
   const PictureWatch& watch() const;
   uint64_t rgb_picture_ = 0;
