@@ -151,7 +151,10 @@ TEST(DosRuntime, ConsoleServicesOnTheRealBios) {
   // The key was pending before it was read; an extended key reads as 0, then its scan
   // code, as on the host: the enhanced keyboard's F11, grey arrows and Ctrl+Up too.
   std::string keys = "keys:P";
-  for (int code : test_support::typed_keys().read_key) keys += " " + hex(static_cast<uint32_t>(code), 2);
+  for (int code : test_support::typed_keys().read_key) {
+    keys += ' ';
+    keys += hex(static_cast<uint32_t>(code), 2);
+  }
   EXPECT_EQ(screen->text(0, 7, static_cast<int>(keys.size())), keys);
 
   // delay_ms(2000): 36.4 BIOS ticks of 54.9 ms.

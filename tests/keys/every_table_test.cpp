@@ -93,7 +93,9 @@ TEST(KeyTables, EveryNamedKeyIsInEveryTable) {
     SCOPED_TRACE(std::string(named.name));
     EXPECT_TRUE(contains(sdl, named.key)) << "no SDL scancode gives it";
     EXPECT_TRUE(contains(browser, named.key)) << "no KeyboardEvent.code gives it";
-    if (!contains(terminal_exceptions, named.key)) EXPECT_TRUE(contains(terminal, named.key)) << "no terminal sends it";
+    if (!contains(terminal_exceptions, named.key)) {
+      EXPECT_TRUE(contains(terminal, named.key)) << "no terminal sends it";
+    }
     std::optional<uint16_t> stored = host::bios_keystroke(named.key, {});
     if (stores_nothing(named.key)) {
       EXPECT_FALSE(stored.has_value());
