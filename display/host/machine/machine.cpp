@@ -1,4 +1,3 @@
-#include "host/pc/keys.hpp"
 #include "host/machine/machine.hpp"
 
 #include <stdio.h>
@@ -10,6 +9,7 @@
 #include <cinttypes>
 
 #include "host/machine/private/machine.hpp"
+#include "host/pc/keys.hpp"
 #include "host/pc/program_state.hpp"
 #include "host/pc/retrace_timing.hpp"
 #include "host/scan_out/scan_out.hpp"
