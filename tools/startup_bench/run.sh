@@ -31,10 +31,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# min median max of a file of numbers
-spread() { sort -g "$1" | awk '{ v[NR] = $1 } END { printf "%.3f %.3f %.3f\n", v[1], v[int((NR + 1) / 2)], v[NR] }'; }
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "-" }'; }
-verdict() { awk -v r="$1" -v t="$2" 'BEGIN { print (r <= t) ? "met" : "missed" }'; }
+# spread, median, fixed, ratio, verdict
+source "$root/tools/bench_figures.sh"
 
 for round in $(seq "$rounds"); do
   # hyperfine ends a run whose exit code is not 0 unless told; the limit's is 124.
@@ -67,13 +65,13 @@ done
 
 echo "Start-up and memory, $rounds rounds (min / median / max)"
 printf '%-56s %-22s %s\n' measurement figure "floor or peer"
-printf '%-56s %-22s %s\n' "headless zendok, ZENDOK_LIMIT=1f, start to exit (ms)" "$(spread "$work/zendok")" \
-  "empty libc program: $(spread "$work/empty")"
-printf '%-56s %-22s %s\n' "headless lumora, ZENDOK_LIMIT=1f, start to exit (ms)" "$(spread "$work/lumora")" ""
-printf '%-56s %-22s %s\n' "zendok in an 80 x 25 terminal, peak resident (MB)" "$(spread "$work/rss_zendok")" \
-  "cacafire: $(spread "$work/rss_cacafire")"
-zendok_ratio="$(spread "$work/zendok_ratio" | cut -d' ' -f2)"
-rss_ratio="$(spread "$work/rss_ratio" | cut -d' ' -f2)"
+printf '%-56s %-22s %s\n' "headless zendok, ZENDOK_LIMIT=1f, start to exit (ms)" "$(spread "$work/zendok" | fixed 3)" \
+  "empty libc program: $(spread "$work/empty" | fixed 3)"
+printf '%-56s %-22s %s\n' "headless lumora, ZENDOK_LIMIT=1f, start to exit (ms)" "$(spread "$work/lumora" | fixed 3)" ""
+printf '%-56s %-22s %s\n' "zendok in an 80 x 25 terminal, peak resident (MB)" "$(spread "$work/rss_zendok" | fixed 3)" \
+  "cacafire: $(spread "$work/rss_cacafire" | fixed 3)"
+zendok_ratio="$(median "$work/zendok_ratio" | fixed 3)"
+rss_ratio="$(median "$work/rss_ratio" | fixed 3)"
 echo "median ratios: zendok start-up ${zendok_ratio}x the empty program (target 2x: $(verdict "$zendok_ratio" 2)," \
-  "lumora $(spread "$work/lumora_ratio" | cut -d' ' -f2)x); terminal memory ${rss_ratio}x cacafire's" \
+  "lumora $(median "$work/lumora_ratio" | fixed 3)x); terminal memory ${rss_ratio}x cacafire's" \
   "(target 1x: $(verdict "$rss_ratio" 1))"

@@ -66,21 +66,8 @@ measure() {
   printf '%s %s\n' "$(cat "$result")" "$(awk -v t="$(getconf CLK_TCK)" -v c=$((stat[13] + stat[14])) 'BEGIN { print c / t }')"
 }
 
-# min, median and max of column COLUMN of a file, each divided by column DIVISOR (the wall
-# time) if given; COLUMN may be "a+b" for the sum of two columns.
-spread() {
-  awk -v fields="$2" -v divisor="${3:-0}" '{
-      n = split(fields, parts, "+"); v = 0
-      for (i = 1; i <= n; ++i) v += $(parts[i])
-      values[NR] = divisor ? v / $(divisor) : v
-    } END {
-      for (i = 1; i <= NR; ++i) for (j = i + 1; j <= NR; ++j) if (values[j] < values[i]) { t = values[i]; values[i] = values[j]; values[j] = t }
-      printf "%s %s %s\n", values[1], values[int((NR + 1) / 2)], values[NR]
-    }' "$1"
-}
-median() { spread "$@" | cut -d' ' -f2; }
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "-" }'; }
-verdict() { awk -v r="$1" -v t="$2" 'BEGIN { print (r <= t) ? "met" : "missed" }'; }
+# spread, median, fixed, ratio, verdict
+source "$root/tools/bench_figures.sh"
 
 echo "Terminal display against cacafire: $seconds s each, $rounds rounds, in tmux $(tmux -V | cut -d' ' -f2)"
 echo "CPU s/s is the program's; +tmux adds the tmux server's; min / median / max over the rounds"
@@ -100,8 +87,8 @@ for size in 80x25 160x50; do
   for run in "24bit:zendok (24-bit colour)" "256:zendok (256 colours)" "16:zendok (16 colours)" "cacafire:cacafire (slang)"; do
     file="$work/$size-${run%%:*}"
     printf '%-8s %-24s %-22s %-22s %10.1f %10.0f\n' "$size" "${run#*:}" \
-      "$(spread "$file" 1+2 3 | awk '{ printf "%.4f %.4f %.4f", $1, $2, $3 }')" \
-      "$(spread "$file" 1+2+6 3 | awk '{ printf "%.4f %.4f %.4f", $1, $2, $3 }')" \
+      "$(spread "$file" 1+2 3 | fixed 4)" \
+      "$(spread "$file" 1+2+6 3 | fixed 4)" \
       "$(median "$file" 5 3)" "$(median "$file" 4 3)"
   done
   with_tmux="$(ratio "$(median "$work/$size-24bit" 1+2+6 3)" "$(median "$work/$size-cacafire" 1+2+6 3)")"

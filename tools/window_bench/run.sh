@@ -88,20 +88,18 @@ for round in $(seq "$rounds"); do
   measure paced_loop "$build/tools/window_bench/paced_loop" $((settle + seconds + 5)) >>"$work/floor"
 done
 
-# min median max of a file of numbers
-spread() { sort -g "$1" | awk '{ v[NR] = $1 } END { printf "%.4f %.4f %.4f\n", v[1], v[int((NR + 1) / 2)], v[NR] }'; }
-median() { spread "$1" | cut -d' ' -f2; }
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "-" }'; }
+# spread, median, fixed, ratio, verdict
+source "$root/tools/bench_figures.sh"
 
 echo "Window display on Xvfb, 960 x 720: CPU s/s from ${settle} s for ${seconds} s, $rounds rounds"
 printf '%-32s %8s %8s %8s\n' program min median max
-read -r a b c < <(spread "$work/fire")
+read -r a b c < <(spread "$work/fire" | fixed 4)
 printf '%-32s %8s %8s %8s\n' "zendok (the fire)" "$a" "$b" "$c"
-read -r a b c < <(spread "$work/fade")
+read -r a b c < <(spread "$work/fade" | fixed 4)
 printf '%-32s %8s %8s %8s\n' "lumora (an idle fade)" "$a" "$b" "$c"
-read -r a b c < <(spread "$work/floor")
+read -r a b c < <(spread "$work/floor" | fixed 4)
 printf '%-32s %8s %8s %8s\n' "paced_loop (70 Hz sleeps only)" "$a" "$b" "$c"
-fade="$(median "$work/fade")"
-echo "medians: idle fade = $(ratio "$fade" "$(median "$work/fire")")x the fire," \
-  "$(ratio "$fade" "$(median "$work/floor")")x the sleep-paced loop;" \
-  "target for the idle fade 0.01 CPU s/s: $(awk -v f="$fade" 'BEGIN { print (f <= 0.01) ? "met" : "missed" }')"
+fade="$(median "$work/fade" | fixed 4)"
+echo "medians: idle fade = $(ratio "$fade" "$(median "$work/fire" | fixed 4)")x the fire," \
+  "$(ratio "$fade" "$(median "$work/floor" | fixed 4)")x the sleep-paced loop;" \
+  "target for the idle fade 0.01 CPU s/s: $(verdict "$fade" 0.01)"
