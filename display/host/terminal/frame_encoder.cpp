@@ -310,6 +310,59 @@ size_t pen_length(TermColour foreground, TermColour background, bool blink, bool
   return 3 + length + (parameters - 1);  // ESC [ ... m, and a separator between parameters
 }
 
+namespace {
+
+// The cursor has been sent to (column, row).
+void note_cursor_at(uint16_t column, uint16_t row, TerminalState& state) {
+  state.cursor_known = true;
+  state.wrap_pending = false;
+  state.cursor_column = column;
+  state.cursor_row = row;
+}
+
+// Moves the cursor to (column, row) the shortest way.
+void place_cursor(uint16_t column, uint16_t row, TerminalState& state, std::string& out) {
+  append_shortest_move(state, column, row, out);
+  note_cursor_at(column, row, state);
+}
+
+// Reused for every changed cell: most cells of a moving picture go through reach_cell.
+struct Trial {
+  std::string gap, move, cell_after_move, cell_after_gap;
+};
+
+// Brings the cursor to the changed cell at (column, row) of `next`: over a short run of
+// unchanged cells on the same row, sending them again may be shorter than moving the
+// cursor, counting the cell's own codes after either, since the pen may differ.
+void reach_cell(const CellPicture& next, uint16_t column, uint16_t row, ColourDepth depth, TerminalState& state,
+                Trial& trial, std::string& out) {
+  if (state.cursor_known && !state.wrap_pending && state.cursor_row == row && state.cursor_column == column) return;
+  trial.move.clear();
+  append_shortest_move(state, column, row, trial.move);
+  if (state.cursor_known && !state.wrap_pending && state.cursor_row == row && state.cursor_column < column &&
+      column - state.cursor_column <= 8) {
+    const Cell& cell = next.at(column, row);
+    trial.gap.clear();
+    TerminalState resent = state;
+    for (uint16_t c = state.cursor_column; c < column; ++c) append_any(next, next.at(c, row), depth, resent, trial.gap);
+    trial.cell_after_move.clear();
+    TerminalState moved = state;
+    append_any(next, cell, depth, moved, trial.cell_after_move);
+    trial.cell_after_gap.clear();
+    TerminalState after_gap = resent;
+    append_any(next, cell, depth, after_gap, trial.cell_after_gap);
+    if (trial.gap.size() + trial.cell_after_gap.size() < trial.move.size() + trial.cell_after_move.size()) {
+      out += trial.gap;
+      state = resent;
+      return;
+    }
+  }
+  out += trial.move;
+  note_cursor_at(column, row, state);
+}
+
+}  // namespace
+
 void encode_picture(const CellPicture* previous, const CellPicture& next, ColourDepth depth, TerminalState& state,
                     std::string& out) {
   // Pixel cells may have been drawn with other glyphs than a text cell of the same colours:
@@ -330,58 +383,19 @@ void encode_picture(const CellPicture* previous, const CellPicture& next, Colour
     state.wrap_pending = false;
   }
   const Cell blank{};
-  auto before = [&](unsigned column, unsigned row) -> const Cell& {
-    return full ? blank : previous->at(column, row);
-  };
-  // Reused for every cell: most cells of a moving picture go through here.
-  std::string gap, move, cell_after_move, cell_after_gap;
+  Trial trial;
   for (uint16_t row = 0; row < next.rows; ++row) {
     for (uint16_t column = 0; column < next.columns; ++column) {
       const Cell& cell = next.at(column, row);
-      if (cell == before(column, row)) continue;
-      const bool there = state.cursor_known && !state.wrap_pending && state.cursor_row == row && state.cursor_column == column;
-      if (!there) {
-        // Over a short run of unchanged cells on the same row, sending them again may be
-        // shorter than moving the cursor.
-        move.clear();
-        append_shortest_move(state, column, row, move);
-        bool resent = false;
-        if (state.cursor_known && !state.wrap_pending && state.cursor_row == row && state.cursor_column < column &&
-            column - state.cursor_column <= 8) {
-          gap.clear();
-          TerminalState trial = state;
-          for (uint16_t c = state.cursor_column; c < column; ++c) append_any(next, next.at(c, row), depth, trial, gap);
-          cell_after_move.clear();
-          TerminalState moved = state;
-          append_any(next, cell, depth, moved, cell_after_move);
-          cell_after_gap.clear();
-          TerminalState after_gap = trial;
-          append_any(next, cell, depth, after_gap, cell_after_gap);
-          if (gap.size() + cell_after_gap.size() < move.size() + cell_after_move.size()) {
-            out += gap;
-            state = trial;
-            resent = true;
-          }
-        }
-        if (!resent) {
-          out += move;
-          state.cursor_known = true;
-          state.wrap_pending = false;
-          state.cursor_column = column;
-          state.cursor_row = row;
-        }
-      }
+      if (cell == (full ? blank : previous->at(column, row))) continue;
+      reach_cell(next, column, row, depth, state, trial, out);
       append_any(next, cell, depth, state, out);
     }
   }
   if (next.cursor_shown) {
     if (!state.cursor_known || state.wrap_pending || state.cursor_column != next.cursor_column ||
         state.cursor_row != next.cursor_row) {
-      append_shortest_move(state, next.cursor_column, next.cursor_row, out);
-      state.cursor_known = true;
-      state.wrap_pending = false;
-      state.cursor_column = next.cursor_column;
-      state.cursor_row = next.cursor_row;
+      place_cursor(next.cursor_column, next.cursor_row, state, out);
     }
     if (!state.cursor_shown) out += "\x1b[?25h";
   } else if (state.cursor_shown) {
