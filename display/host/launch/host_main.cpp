@@ -64,6 +64,38 @@ std::unique_ptr<host::Display> choose_display(host::DisplayChoice choice, std::s
 // Every line for standard error goes out as one line of printable text, whatever it quotes.
 void print_error(const std::string& line) { fprintf(stderr, "%s\n", host::printable(line, SIZE_MAX).c_str()); }
 
+// The window a screensaver run draws into: --window-id's, else XScreenSaver's own (in
+// XSCREENSAVER_WINDOW), else 0 for the root window. False with the line to say when the
+// variable holds no window.
+bool saver_window(const host::ArgumentAnswer& answer, uint32_t& window, std::string& error) {
+  window = answer.window;
+  if (answer.saver != host::SaverWindow::root) return true;
+  const char* given = getenv("XSCREENSAVER_WINDOW");
+  if (given == nullptr || *given == '\0') return true;
+  std::optional<uint32_t> number = host::window_number(given);
+  if (!number) {
+    error = std::string(host::program_name) + ": XSCREENSAVER_WINDOW=" + host::quoted(given) +
+            ": not the number of a window (decimal, or hexadecimal after 0x)";
+    return false;
+  }
+  window = *number;
+  return true;
+}
+
+const char* choice_name(host::DisplayChoice choice) {
+  switch (choice) {
+    case host::DisplayChoice::headless:
+      return "headless";
+    case host::DisplayChoice::terminal:
+      return "terminal";
+    case host::DisplayChoice::window:
+      return "window";
+    case host::DisplayChoice::automatic:
+      break;
+  }
+  return "";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -77,11 +109,24 @@ int main(int argc, char** argv) {
     if (!answer.error.empty()) print_error(answer.error);
     return answer.exit_code;
   }
+  const bool saver = answer.saver != host::SaverWindow::none;
   host::RunOptions options;
   std::string error;
+  uint32_t window = 0;
+  if (saver && !saver_window(answer, window, error)) {
+    print_error(error);
+    return 2;
+  }
   if (!host::check_setting_names(environ, error) ||
       !host::read_settings([](const char* name) { return getenv(name); }, options.settings, error)) {
     print_error(error);
+    return 2;
+  }
+  // A screensaver draws where it is told, in a window.
+  if (saver && options.settings.display != host::DisplayChoice::automatic &&
+      options.settings.display != host::DisplayChoice::window) {
+    print_error(std::string(host::program_name) + ": a screensaver run draws in a window; ZENDOK_DISPLAY=" +
+                choice_name(options.settings.display) + " does not go with it");
     return 2;
   }
   host::Outputs outputs;
@@ -89,15 +134,17 @@ int main(int argc, char** argv) {
     print_error(error);
     return 2;
   }
-  std::unique_ptr<host::Display> display = choose_display(options.settings.display, error);
-  if (!display && options.settings.display != host::DisplayChoice::headless) {
+  std::unique_ptr<host::Display> display =
+      saver ? host::open_saver_display(window, error) : choose_display(options.settings.display, error);
+  if (!display && (saver || options.settings.display != host::DisplayChoice::headless)) {
     print_error(error);
     return 2;
   }
   options.display = display.get();
 
   host::RunResult result = host::run_program(program_main, options, outputs);
-  bool live = display && display->live();
+  // A screensaver's output goes to XScreenSaver's log, not to a terminal.
+  bool live = display && display->live() && !saver;
   display.reset();
   // A program that ends in text mode leaves its last screen (the credits) on the terminal it
   // was started from, as DOS leaves it for the prompt.

@@ -47,7 +47,9 @@ std::string usage_text(std::string_view program, std::string_view version) {
   }
   text += "\n\nusage: ";
   text += program;
-  text += " [--help | --version]\n\n";
+  text += " [--help | --version]\n       ";
+  text += program;
+  text += " --root | --window-id ID     as a screensaver, in the window XScreenSaver gives\n\n";
   if (intro != nullptr) text += intro->ending;
   text +=
       "Ctrl-C (Ctrl+Pause in the window) is Ctrl-Break: \"^C\" and exit code 255. Closing the\n"
@@ -69,27 +71,79 @@ std::string usage_text(std::string_view program, std::string_view version) {
       "  ZENDOK_TRACE     FILE: one line per hardware or console operation\n"
       "  ZENDOK_LIMIT     headless only: the longest run, e.g. 30s (default 600s)\n"
       "\n"
+      "As a screensaver it draws into the window in XSCREENSAVER_WINDOW (--root, else the\n"
+      "screen's root window) or window ID (decimal or 0x hexadecimal), filling it 4:3; it takes\n"
+      "no keys there and plays until it is ended with SIGTERM.\n"
+      "\n"
       "Exit codes: 0 after the credits; 255 after Ctrl-Break or a closed window; 203 when\n"
       "memory runs out; 2 for a bad setting or argument; 124 at the headless limit.\n";
   return text;
+}
+
+std::optional<uint32_t> window_number(std::string_view text) {
+  int base = 10;
+  if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+    base = 16;
+    text.remove_prefix(2);
+  }
+  if (text.empty() || text.size() > 10) return std::nullopt;
+  uint64_t value = 0;
+  for (char c : text) {
+    int digit = c >= '0' && c <= '9' ? c - '0' : -1;
+    if (base == 16 && c >= 'a' && c <= 'f') digit = c - 'a' + 10;
+    if (base == 16 && c >= 'A' && c <= 'F') digit = c - 'A' + 10;
+    if (digit < 0) return std::nullopt;
+    value = value * base + static_cast<uint64_t>(digit);
+  }
+  if (value == 0 || value > UINT32_MAX) return std::nullopt;
+  return static_cast<uint32_t>(value);
 }
 
 ArgumentAnswer answer_arguments(std::string_view program, std::string_view version,
                                 const std::vector<std::string_view>& arguments) {
   ArgumentAnswer answer;
   if (arguments.empty()) return answer;
-  answer.run = false;
   const std::string name(program);
+  // XScreenSaver's own hacks take their options with one dash or two; so do these.
+  const auto is = [](std::string_view argument, std::string_view option) {
+    return argument == option || argument == option.substr(1);
+  };
+  if (arguments.size() == 1 && is(arguments[0], "--root")) {
+    answer.saver = SaverWindow::root;
+    return answer;
+  }
+  if (is(arguments[0], "--window-id")) {
+    answer.run = false;
+    answer.exit_code = 2;
+    if (arguments.size() < 2) {
+      answer.error = name + ": --window-id needs the number of a window (decimal, or hexadecimal after 0x)";
+    } else if (std::optional<uint32_t> window = window_number(arguments[1]); !window) {
+      answer.error = name + ": --window-id " + quoted(arguments[1]) +
+                     ": not the number of a window (decimal, or hexadecimal after 0x)";
+    } else if (arguments.size() > 2) {
+      answer.error = name + ": unexpected argument " + quoted(arguments[2]) + " after --window-id " +
+                     std::string(arguments[1]);
+    } else {
+      answer = ArgumentAnswer{};
+      answer.saver = SaverWindow::given;
+      answer.window = *window;
+    }
+    return answer;
+  }
+  answer.run = false;
   if (arguments.size() == 1 && (arguments[0] == "--help" || arguments[0] == "-h")) {
     answer.out = usage_text(program, version);
   } else if (arguments.size() == 1 && arguments[0] == "--version") {
     answer.out = name + " " + std::string(version) + "\n";
   } else {
     answer.exit_code = 2;
-    const std::string_view stray =
-        arguments[0] == "--help" || arguments[0] == "-h" || arguments[0] == "--version" ? arguments[1] : arguments[0];
+    const std::string_view stray = arguments[0] == "--help" || arguments[0] == "-h" || arguments[0] == "--version" ||
+                                           is(arguments[0], "--root")
+                                       ? arguments[1]
+                                       : arguments[0];
     answer.error = name + ": unexpected argument " + quoted(stray) +
-                   "; the intro takes none but --help or --version (settings come from ZENDOK_* variables)";
+                   "; the intro takes none but --help, --version, or a screensaver's --root or --window-id ID "
+                   "(settings come from ZENDOK_* variables)";
   }
   return answer;
 }

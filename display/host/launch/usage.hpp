@@ -1,19 +1,36 @@
 #pragma once
 // The host programs take no options, but they say so: --help and --version answer on
-// standard output, anything else is refused before the intro starts.
+// standard output, and the screensaver's arguments (--root, --window-id ID) play the intro
+// in a window given to it; anything else is refused before the intro starts.
 
+#include <stdint.h>
+
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace host {
 
+// Where a screensaver run draws: nowhere of its own choosing outside that mode.
+enum class SaverWindow {
+  none,   // not a screensaver run: the intro plays as ZENDOK_DISPLAY says
+  root,   // --root: the window in XSCREENSAVER_WINDOW, else the screen's root window
+  given,  // --window-id ID
+};
+
 struct ArgumentAnswer {
-  bool run = true;     // no arguments: play the intro
+  bool run = true;     // no arguments, or the screensaver's: play the intro
   int exit_code = 0;   // otherwise: end with this code
   std::string out;     // for standard output
   std::string error;   // one line for standard error
+  SaverWindow saver = SaverWindow::none;
+  uint32_t window = 0;  // the window of --window-id
 };
+
+// An X window's number as a screensaver names it: decimal, or hexadecimal after 0x; never
+// 0 (no window) and within the 32 bits of the X protocol. Nothing for anything else.
+std::optional<uint32_t> window_number(std::string_view text);
 
 // What `program` (lumora, vusk or zendok) answers to its command-line arguments.
 ArgumentAnswer answer_arguments(std::string_view program, std::string_view version,

@@ -25,6 +25,7 @@
 #include "host/window/window_module.hpp"
 #include "host/window/key_router.hpp"
 #include "host/window/picture_scaler.hpp"
+#include "host/window/saver_window.hpp"
 #include "host/window/window_layout.hpp"
 #include "host/window/x_errors.hpp"
 
@@ -52,7 +53,7 @@ class WindowDisplay final : public Display {
  public:
   ~WindowDisplay() override { close_window(); }
 
-  bool open(std::string& error);
+  bool open(const ZendokWindowRequest& request, std::string& error);
 
   bool live() const override { return true; }
   bool wants_rgb() const override { return true; }
@@ -87,9 +88,21 @@ class WindowDisplay final : public Display {
   bool push_whole_ = true;
   bool closed_ = false;
   int x_descriptor_ = -1;           // the X connection, when the window is on X
+  // A screensaver's window, not ours: no keys, no fullscreen, no size of our choosing.
+  bool saver_ = false;
 };
 
-bool WindowDisplay::open(std::string& error) {
+bool WindowDisplay::open(const ZendokWindowRequest& request, std::string& error) {
+  saver_ = request.window != 0 || request.root != 0;
+  std::optional<uint32_t> foreign;
+  if (saver_) {
+    foreign = window::saver_window(request.program, request.window, error);
+    if (!foreign) return false;
+    // The screensaver's window is on X whatever else the session offers.
+    if (!set("SDL_VIDEODRIVER")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+  }
+  const std::string failure = saver_ ? std::string(request.program) + ": cannot draw into the window: "
+                                     : std::string("ZENDOK_DISPLAY=window: cannot open a window: ");
   // open_window_display() has made sure there is a graphical session before loading this.
   // Only the graphical sessions that are there: left to itself, SDL goes on to other back
   // ends when they fail (the console's framebuffer, which can hang where there is none).
@@ -103,7 +116,7 @@ bool WindowDisplay::open(std::string& error) {
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   window::watch_x_errors();
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    error = std::string("ZENDOK_DISPLAY=window: cannot open a window: ") + printable(SDL_GetError());
+    error = failure + printable(SDL_GetError());
     return false;
   }
   initialised_ = true;
@@ -112,13 +125,17 @@ bool WindowDisplay::open(std::string& error) {
   const char* driver = SDL_GetCurrentVideoDriver();
   if (driver != nullptr && strcmp(driver, "x11") == 0) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
 
-  SDL_Rect usable{0, 0, 640, 480 + title_bar_allowance};
-  SDL_GetDisplayUsableBounds(0, &usable);
-  Size size = window::opening_size({usable.w, usable.h}, title_bar_allowance);
-  window_ = SDL_CreateWindow(program_invocation_short_name, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                             size.width, size.height, SDL_WINDOW_RESIZABLE);
+  if (saver_) {
+    window_ = SDL_CreateWindowFrom(reinterpret_cast<const void*>(static_cast<uintptr_t>(*foreign)));
+  } else {
+    SDL_Rect usable{0, 0, 640, 480 + title_bar_allowance};
+    SDL_GetDisplayUsableBounds(0, &usable);
+    Size size = window::opening_size({usable.w, usable.h}, title_bar_allowance);
+    window_ = SDL_CreateWindow(program_invocation_short_name, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               size.width, size.height, SDL_WINDOW_RESIZABLE);
+  }
   if (window_ == nullptr || SDL_GetWindowSurface(window_) == nullptr) {
-    error = std::string("ZENDOK_DISPLAY=window: cannot open a window: ") + printable(SDL_GetError());
+    error = failure + printable(SDL_GetError());
     close_window();
     return false;
   }
@@ -127,8 +144,9 @@ bool WindowDisplay::open(std::string& error) {
   if (SDL_GetWindowWMInfo(window_, &system) == SDL_TRUE && system.subsystem == SDL_SYSWM_X11) {
     x_descriptor_ = window::watch_x_connection(system.info.x11.display);
     wait_ = std::make_unique<window::EventWait>(system.info.x11.display, x_descriptor_);
+    if (saver_) window::watch_saver_window(system.info.x11.display, *foreign);
   }
-  SDL_SetWindowMinimumSize(window_, 320, 240);
+  if (!saver_) SDL_SetWindowMinimumSize(window_, 320, 240);
   // Keys only: no text input, no input method popping up.
   SDL_StopTextInput();
   draw(RgbPicture{}, {});
@@ -279,6 +297,8 @@ void WindowDisplay::handle(const SDL_Event& event, InputSink& sink) {
       break;
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
+      // The screensaver takes the keys: the intro plays on until it is ended.
+      if (saver_) break;
       const SDL_KeyboardEvent& key = event.key;
       window::KeyAction action = keys_.route(key.keysym.scancode, event.type == SDL_KEYDOWN, key.repeat != 0,
                                              (key.keysym.mod & KMOD_ALT) != 0);
@@ -303,10 +323,11 @@ void WindowDisplay::toggle_fullscreen() {
 
 }  // namespace host
 
-__attribute__((visibility("default"))) host::Display* zendok_open_window_display(char* error, size_t size) {
+__attribute__((visibility("default"))) host::Display* zendok_open_window_display(const ZendokWindowRequest* request,
+                                                                                char* error, size_t size) {
   auto display = std::make_unique<host::WindowDisplay>();
   std::string why;
-  if (display->open(why)) return display.release();
+  if (display->open(*request, why)) return display.release();
   snprintf(error, size, "%s", why.c_str());
   return nullptr;
 }
