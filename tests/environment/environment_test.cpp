@@ -169,4 +169,42 @@ TEST_F(Environment, HelpAndVersionAnswerAndAnythingElseIsRefused) {
   }
 }
 
+// The screensaver's arguments are checked as strictly, before any display is looked for:
+// each wrong one is one line, exit code 2 and nothing run. DISPLAY points nowhere, so
+// anything that went on to draw would fail differently.
+TEST_F(Environment, ScreensaverArgumentsAreCheckedBeforeAnythingRuns) {
+  struct Case {
+    std::vector<std::string> arguments;
+    std::vector<std::string> variables;
+    const char* says;  // a piece of the line
+  };
+  const Case cases[] = {
+      {{"--window-id"}, {}, "--window-id needs the number of a window"},
+      {{"--window-id", "zz"}, {}, "--window-id \"zz\": not the number of a window"},
+      {{"--window-id", "0"}, {}, "not the number of a window"},
+      {{"--window-id", "0x"}, {}, "not the number of a window"},
+      {{"--window-id", "0x100000000"}, {}, "not the number of a window"},
+      {{"--window-id", "-5"}, {}, "not the number of a window"},
+      {{"--window-id", "12", "--root"}, {}, "unexpected argument \"--root\""},
+      {{"--root", "--window-id"}, {}, "unexpected argument \"--window-id\""},
+      {{"--root"}, {"XSCREENSAVER_WINDOW=0x12g"}, "XSCREENSAVER_WINDOW=\"0x12g\": not the number of a window"},
+      {{"-root"}, {"ZENDOK_DISPLAY=terminal"}, "ZENDOK_DISPLAY=terminal does not go with it"},
+      {{"--root"}, {"ZENDOK_DISPLAY=headless"}, "ZENDOK_DISPLAY=headless does not go with it"},
+      {{"--root"}, {"ZENDOK_KEYS=1s:nokey"}, "ZENDOK_KEYS"},
+      {{"--window-id", "0x400001"}, {"DISPLAY="}, "DISPLAY is unset"},
+  };
+  for (const Case& c : cases) {
+    std::string what;
+    for (const std::string& argument : c.arguments) what += " " + argument;
+    std::vector<std::string> variables = c.variables;
+    if (std::none_of(variables.begin(), variables.end(), [](const std::string& v) { return v.rfind("DISPLAY=", 0) == 0; }))
+      variables.push_back("DISPLAY=:9999");
+    test_support::Finished outcome = run_with(ZENDOK_PROGRAM, c.arguments, variables);
+    EXPECT_EQ(outcome.exit_code, 2) << what << ": " << outcome.errors;
+    EXPECT_TRUE(outcome.output.empty()) << what << ": " << outcome.output;
+    EXPECT_EQ(std::count(outcome.errors.begin(), outcome.errors.end(), '\n'), 1) << what << ": " << outcome.errors;
+    EXPECT_NE(outcome.errors.find(c.says), std::string::npos) << what << ": " << outcome.errors;
+  }
+}
+
 }  // namespace

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "capture_clock.hpp"
+#include "picture_match.hpp"
 #include "x_harness.hpp"
 
 namespace {
@@ -24,63 +25,6 @@ std::vector<std::string> frozen_fire(const std::string& until = "8s") {
 }
 // Retraces 70 and 560 of the intro's clock: space goes down, and up again at 8 s.
 constexpr int space_down_retrace = 70, space_up_retrace = 560;
-
-struct Rect {
-  int x, y, width, height;
-};
-
-// Checks a screenshot against the picture as a monitor shows it: black outside `rect`,
-// and inside, wherever the picture is one colour all around the point shown, that colour.
-// Around a point means the neighbouring picture pixels on an axis the picture is
-// stretched by a fraction, and the pixel alone on an axis stretched by a whole number:
-// there no pixel may be mixed with its neighbour, or the picture is not sharp.
-// What is wrong with the screenshot as a view of the picture; nothing when it shows it.
-std::optional<std::string> mismatch(const Image& shot, const Image& picture, Rect rect) {
-  if (picture.width <= 0 || picture.height <= 0) return "an empty picture";
-  const int reach_x = rect.width % picture.width == 0 ? 0 : 1;
-  const int reach_y = rect.height % picture.height == 0 ? 0 : 1;
-  long checked = 0, wrong = 0;
-  std::string first_wrong;
-  for (int y = 0; y < shot.height; ++y) {
-    for (int x = 0; x < shot.width; ++x) {
-      uint32_t expected = 0;
-      const bool inside = x >= rect.x && x < rect.x + rect.width && y >= rect.y && y < rect.y + rect.height;
-      if (inside) {
-        const int px = static_cast<int>((x - rect.x + 0.5) * picture.width / rect.width);
-        const int py = static_cast<int>((y - rect.y + 0.5) * picture.height / rect.height);
-        expected = picture.at(px, py);
-        bool uniform = true;
-        for (int dy = -reach_y; dy <= reach_y && uniform; ++dy) {
-          for (int dx = -reach_x; dx <= reach_x && uniform; ++dx) {
-            int nx = std::clamp(px + dx, 0, picture.width - 1), ny = std::clamp(py + dy, 0, picture.height - 1);
-            uniform = picture.at(nx, ny) == expected;
-          }
-        }
-        if (!uniform) continue;
-      }
-      ++checked;
-      const uint32_t got = shot.at(x, y);
-      bool close = true;
-      for (int shift = 0; shift <= 16; shift += 8) {
-        close = close && abs(static_cast<int>((got >> shift) & 0xFF) - static_cast<int>((expected >> shift) & 0xFF)) <= 2;
-      }
-      if (!close && wrong++ == 0) {
-        std::ostringstream where;
-        where << "(" << x << "," << y << ") shows " << std::hex << got << " instead of " << expected;
-        first_wrong = where.str();
-      }
-    }
-  }
-  // Most of the window is checked; a comparison that skips everything proves nothing.
-  if (checked <= static_cast<long>(shot.width) * shot.height / 2) return "too few pixels of one colour to check";
-  if (wrong != 0) return std::to_string(wrong) + " pixels wrong, first " + first_wrong;
-  return std::nullopt;
-}
-
-void expect_shows(const Image& shot, const Image& picture, Rect rect) {
-  const std::optional<std::string> wrong = mismatch(shot, picture, rect);
-  EXPECT_FALSE(wrong.has_value()) << *wrong;
-}
 
 // One picture of a ZENDOK_CAPTURE=DIR/ capture: the one of this retrace.
 std::optional<Image> captured_picture(const std::string& directory, int retrace) {

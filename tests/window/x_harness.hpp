@@ -61,6 +61,8 @@ class XServer {
   bool xdotool(const std::vector<std::string>& arguments) const;
   // Ends the window manager and the server, as a session that goes away.
   void stop();
+  // Its display name, ":N".
+  const std::string& display() const { return display_; }
 
  private:
   std::string display_;
