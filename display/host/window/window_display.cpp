@@ -26,6 +26,7 @@
 #include "host/window/key_router.hpp"
 #include "host/window/picture_scaler.hpp"
 #include "host/window/saver_window.hpp"
+#include "host/window/window_icon.hpp"
 #include "host/window/window_layout.hpp"
 #include "host/window/x_errors.hpp"
 
@@ -69,6 +70,7 @@ class WindowDisplay final : public Display {
   void handle(const SDL_Event& event, InputSink& sink);
   void drain(InputSink& sink);
   void toggle_fullscreen();
+  void set_icon(const char* program);
   void tell_trouble(InputSink& sink);
   void close_window();
 
@@ -131,8 +133,13 @@ bool WindowDisplay::open(const ZendokWindowRequest& request, std::string& error)
     SDL_Rect usable{0, 0, 640, 480 + title_bar_allowance};
     SDL_GetDisplayUsableBounds(0, &usable);
     Size size = window::opening_size({usable.w, usable.h}, title_bar_allowance);
+    // Shown once it has its icon, so that the task bar never shows a generic one.
     window_ = SDL_CreateWindow(program_invocation_short_name, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                               size.width, size.height, SDL_WINDOW_RESIZABLE);
+                               size.width, size.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
+    if (window_ != nullptr) {
+      set_icon(request.program);
+      SDL_ShowWindow(window_);
+    }
   }
   if (window_ == nullptr || SDL_GetWindowSurface(window_) == nullptr) {
     error = failure + printable(SDL_GetError());
@@ -151,6 +158,18 @@ bool WindowDisplay::open(const ZendokWindowRequest& request, std::string& error)
   SDL_StopTextInput();
   draw(RgbPicture{}, {});
   return true;
+}
+
+// The intro's own icon, so that the task bar shows it rather than a generic one.
+void WindowDisplay::set_icon(const char* program) {
+  const uint32_t* pixels = window::window_icon(program);
+  if (pixels == nullptr) return;
+  const int size = window::window_icon_size;
+  SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(pixels), size, size, 32, size * 4,
+                                                         SDL_PIXELFORMAT_ARGB8888);
+  if (icon == nullptr) return;
+  SDL_SetWindowIcon(window_, icon);
+  SDL_FreeSurface(icon);
 }
 
 void WindowDisplay::close_window() {
