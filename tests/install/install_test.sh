@@ -58,6 +58,28 @@ check_files() {
   fi
 }
 
+# What a desktop finds: the menu entries and metadata as their validators read them, the
+# icons at every size, the screensaver configurations, and each intro where XScreenSaver
+# runs its hacks, a link that runs the program.
+check_desktop() {
+  local root="$1" name size
+  for name in lumora vusk zendok; do
+    desktop-file-validate "$root/share/applications/$name.desktop" || fail "$name.desktop does not validate"
+    for size in 16 24 32 48 64 128 256; do
+      [ "$(identify -format %wx%h "$root/share/icons/hicolor/${size}x$size/apps/$name.png" 2>/dev/null)" = "${size}x$size" ] ||
+        fail "no $size x $size icon of $name"
+    done
+    xmllint --noout "$root/share/xscreensaver/config/$name.xml" 2>/dev/null ||
+      fail "no XScreenSaver configuration of $name"
+    [ "$(readlink "$root/libexec/xscreensaver/$name")" = "../../bin/$name" ] ||
+      fail "libexec/xscreensaver/$name is not a link to bin/$name"
+    [ "$("$root/libexec/xscreensaver/$name" --version 2>&1)" = "$name 1.0.0" ] ||
+      fail "the hack $name does not run the program"
+  done
+  appstreamcli validate --no-net "$root/share/metainfo/example.zendok.intros.metainfo.xml" >"$work/appstream.log" 2>&1 ||
+    { cat "$work/appstream.log" >&2; fail "the metadata does not validate"; }
+}
+
 case "$case_name" in
   prefix)
     cmake --install "$build" --prefix "$work/prefix" >"$work/install.log" 2>&1 || {
@@ -67,6 +89,7 @@ case "$case_name" in
     }
     check_runs "$work/prefix"
     check_files "$work/prefix"
+    check_desktop "$work/prefix"
     ;;
   deb)
     cpack -G DEB -B "$work/package" --config "$build/CPackConfig.cmake" >"$work/cpack.log" 2>&1 || {
@@ -85,6 +108,7 @@ case "$case_name" in
     dpkg-deb -x "$deb" "$work/root" || { fail "dpkg-deb -x failed"; exit 1; }
     check_runs "$work/root/usr"
     check_files "$work/root/usr"
+    check_desktop "$work/root/usr"
     if command -v lintian >/dev/null; then
       echo "lintian says:"
       lintian --tag-display-limit 0 "$deb" || true
