@@ -34,7 +34,7 @@ class Saver : public ::testing::Test {
 };
 
 // The window is 800 x 500 and white: the fire fills its 4:3 middle, 666 x 500 from column
-// 67, and the program blackens the bars. Space goes down at 1 s (from the key script; the
+// 67, and the program blackens the bars; resized, the window is filled anew. Space goes down at 1 s (from the key script; the
 // window itself gives no keys) and up at 8 s, so the picture stands still meanwhile, and
 // the one shown is the program's own of retrace 280.
 TEST_F(Saver, WindowIdDrawsTheIntroIntoTheWindowGiven) {
@@ -51,12 +51,18 @@ TEST_F(Saver, WindowIdDrawsTheIntroIntoTheWindowGiven) {
   ASSERT_TRUE(zendok.running());
   std::optional<Image> shot = server.screenshot(window.id(), files.file("window.png"));
   ASSERT_TRUE(shot.has_value());
-  ASSERT_LT(clock.retrace(), 560) << "the screenshot came after space went up";
+  // Its owner makes it 600 x 600: the picture is refilled, 450 rows from row 75.
+  ASSERT_TRUE(window.resize(600, 600));
+  ASSERT_TRUE(clock.wait_for_redraw()) << "the program's clock stands at " << clock.retrace();
+  std::optional<Image> resized = server.screenshot(window.id(), files.file("resized.png"));
+  ASSERT_TRUE(resized.has_value());
+  ASSERT_LT(clock.retrace(), 560) << "the screenshots came after space went up";
   EXPECT_EQ(zendok.wait_for(10s), 0);
   std::optional<Image> picture = read_png(capture + "/000280.png");
   ASSERT_TRUE(picture.has_value());
   ASSERT_EQ(picture->width, 320);
   expect_shows(*shot, *picture, {67, 0, 666, 500});
+  expect_shows(*resized, *picture, {0, 75, 600, 450});
 }
 
 // --root with the window in XSCREENSAVER_WINDOW (decimal, as a number may come): the fade

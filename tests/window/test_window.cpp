@@ -41,4 +41,14 @@ bool TestWindow::open(const std::string& name, int width, int height, std::strin
   return false;
 }
 
+bool TestWindow::resize(int width, int height) {
+  Display* display = static_cast<Display*>(connection_);
+  XResizeWindow(display, window_, width, height);
+  // The round trip: the server has done it once XSync returns.
+  XSync(display, False);
+  XWindowAttributes attributes{};
+  return XGetWindowAttributes(display, window_, &attributes) != 0 && attributes.width == width &&
+         attributes.height == height;
+}
+
 }  // namespace window_test

@@ -19,6 +19,8 @@ class TestWindow {
   // Returns once the server has mapped it.
   bool open(const std::string& display, int width, int height, std::string& error);
   uint32_t number() const { return window_; }
+  // As the screensaver's owner may resize it; returns once the server has.
+  bool resize(int width, int height);
   // As xdotool, xwininfo and import take it.
   std::string id() const { return std::to_string(window_); }
 
