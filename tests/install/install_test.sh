@@ -105,6 +105,7 @@ case "$case_name" in
       grep -q "$library" <<<"$depends" || fail "Depends lacks $library: $depends"
     done
     [ "$(dpkg-deb -f "$deb" Package)" = zendok-intros ] || fail "package name $(dpkg-deb -f "$deb" Package)"
+    [ "$(dpkg-deb -f "$deb" Suggests)" = xscreensaver ] || fail "Suggests: $(dpkg-deb -f "$deb" Suggests)"
     dpkg-deb -x "$deb" "$work/root" || { fail "dpkg-deb -x failed"; exit 1; }
     check_runs "$work/root/usr"
     check_files "$work/root/usr"
