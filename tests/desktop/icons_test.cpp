@@ -41,7 +41,8 @@ TEST(DesktopIcons, EverySizeIsASharpSquareOfTheIntrosOwnCapture) {
     const std::string capture = folder.path + "/" + intro.name + ".png";
     test_support::Finished run = test_support::run(
         {.arguments = {std::string(PROGRAMS "/") + intro.name},
-         .environment = {"ZENDOK_DISPLAY=headless", "ZENDOK_TIME=12:00", "ZENDOK_LIMIT=2s", "ZENDOK_CAPTURE=" + capture}});
+         .environment = {"ZENDOK_DISPLAY=headless", "ZENDOK_TIME=12:00", "ZENDOK_LIMIT=2s",
+                         "ZENDOK_CAPTURE=" + capture}});
     ASSERT_EQ(run.exit_code, 124) << run.errors;
     std::optional<test_support::PngFile> picture = test_support::read_png(capture);
     ASSERT_TRUE(picture.has_value());
@@ -64,7 +65,8 @@ TEST(DesktopIcons, EverySizeIsASharpSquareOfTheIntrosOwnCapture) {
       std::ostringstream first;
       for (int y = 0; y < size; ++y) {
         for (int x = 0; x < size; ++x) {
-          const uint32_t expected = picture->at(left + (2 * x + 1) * shown / (2 * size), top + (2 * y + 1) * shown / (2 * size));
+          const uint32_t expected =
+              picture->at(left + (2 * x + 1) * shown / (2 * size), top + (2 * y + 1) * shown / (2 * size));
           if (icon->at(x, y) != expected && wrong++ == 0)
             first << "(" << x << "," << y << ") is " << std::hex << icon->at(x, y) << ", not " << expected;
         }

@@ -197,8 +197,8 @@ TEST_F(Environment, ScreensaverArgumentsAreCheckedBeforeAnythingRuns) {
     std::string what;
     for (const std::string& argument : c.arguments) what += " " + argument;
     std::vector<std::string> variables = c.variables;
-    if (std::none_of(variables.begin(), variables.end(), [](const std::string& v) { return v.rfind("DISPLAY=", 0) == 0; }))
-      variables.push_back("DISPLAY=:9999");
+    const auto names_display = [](const std::string& v) { return v.rfind("DISPLAY=", 0) == 0; };
+    if (std::none_of(variables.begin(), variables.end(), names_display)) variables.push_back("DISPLAY=:9999");
     test_support::Finished outcome = run_with(ZENDOK_PROGRAM, c.arguments, variables);
     EXPECT_EQ(outcome.exit_code, 2) << what << ": " << outcome.errors;
     EXPECT_TRUE(outcome.output.empty()) << what << ": " << outcome.output;

@@ -34,9 +34,9 @@ class Saver : public ::testing::Test {
 };
 
 // The window is 800 x 500 and white: the fire fills its 4:3 middle, 666 x 500 from column
-// 67, and the program blackens the bars; resized, the window is filled anew. Space goes down at 1 s (from the key script; the
-// window itself gives no keys) and up at 8 s, so the picture stands still meanwhile, and
-// the one shown is the program's own of retrace 280.
+// 67, and the program blackens the bars; resized, the window is filled anew. Space goes
+// down at 1 s (from the key script; the window itself gives no keys) and up at 8 s, so the
+// picture stands still meanwhile, and the one shown is the program's own of retrace 280.
 TEST_F(Saver, WindowIdDrawsTheIntroIntoTheWindowGiven) {
   open_window(800, 500);
   const std::string capture = files.file("capture");
@@ -74,7 +74,8 @@ TEST_F(Saver, RootTakesNoKeysAndEndsQuietlyAtSigterm) {
   const std::string capture = files.file("capture");
   std::filesystem::create_directory(capture);
   Child lumora({.arguments = {LUMORA_PROGRAM, "--root"},
-                .environment = server.environment({"XSCREENSAVER_WINDOW=" + window.id(), "ZENDOK_CAPTURE=" + capture + "/"}),
+                .environment =
+                    server.environment({"XSCREENSAVER_WINDOW=" + window.id(), "ZENDOK_CAPTURE=" + capture + "/"}),
                 .only_this_environment = true,
                 .errors_with_output = true});
   const CaptureClock clock(capture);

@@ -1,4 +1,4 @@
-// The window's own icon, as the task bar reads it from _NET_WM_ICON: the intro's icon of
+// The window's own icon, as the desktop's panel reads it from _NET_WM_ICON: the intro's icon of
 // the desktop (the same picture, built into the window module), not a generic one.
 
 #include <gtest/gtest.h>

@@ -108,7 +108,8 @@ TEST(XScreenSaver, RunsTheIntroInItsWindowAndEndsItWithSigterm) {
   Child tracer({.arguments = {"strace", "-e", "trace=none", "-e", "signal=TERM", "-o", trace, "-p",
                               std::to_string(*hack)}});
   bool attached = false;
-  for (auto deadline = std::chrono::steady_clock::now() + 10s; !attached && std::chrono::steady_clock::now() < deadline;) {
+  for (auto deadline = std::chrono::steady_clock::now() + 10s;
+       !attached && std::chrono::steady_clock::now() < deadline;) {
     attached = tracer.errors().find("attached") != std::string::npos;
     if (!attached) std::this_thread::sleep_for(20ms);
   }
@@ -133,7 +134,8 @@ TEST(XScreenSaver, RunsTheIntroInItsWindowAndEndsItWithSigterm) {
     shown = !wrong;
     if (wrong) tried += "\n  retrace " + std::to_string(retrace) + ": " + *wrong;
   }
-  EXPECT_TRUE(shown) << "the saver's window shows none of the pictures of retraces " << first << " to " << last << tried;
+  EXPECT_TRUE(shown) << "the saver's window shows none of the pictures of retraces " << first << " to " << last
+                     << tried;
 
   // Unblanked: the intro is ended by SIGTERM, at once, quietly, leaving nothing behind.
   ASSERT_EQ(run(command({"xscreensaver-command", "-deactivate"}), server.environment()).exit_code, 0);

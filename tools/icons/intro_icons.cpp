@@ -52,7 +52,9 @@ bool last_picture(const std::string& name, host::RgbPicture& picture) {
           },
           options.settings, error))
     return false;
-  options.on_retrace = [&](const host::Adapter& adapter, uint64_t retrace) { host::scan_out(adapter, retrace, picture); };
+  options.on_retrace = [&](const host::Adapter& adapter, uint64_t retrace) {
+    host::scan_out(adapter, retrace, picture);
+  };
   host::run_program(routine, options);
   return picture.width > 0;
 }

@@ -100,7 +100,7 @@ bool WindowDisplay::open(const ZendokWindowRequest& request, std::string& error)
   if (saver_) {
     foreign = window::saver_window(request.program, request.window, error);
     if (!foreign) return false;
-    // The screensaver's window is on X whatever else the session offers.
+    // The screensaver's window is an X window, whatever else the desktop offers.
     if (!set("SDL_VIDEODRIVER")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
   }
   const std::string failure = saver_ ? std::string(request.program) + ": cannot draw into the window: "
@@ -133,7 +133,7 @@ bool WindowDisplay::open(const ZendokWindowRequest& request, std::string& error)
     SDL_Rect usable{0, 0, 640, 480 + title_bar_allowance};
     SDL_GetDisplayUsableBounds(0, &usable);
     Size size = window::opening_size({usable.w, usable.h}, title_bar_allowance);
-    // Shown once it has its icon, so that the task bar never shows a generic one.
+    // Shown once it has its icon, so that the panel never shows a generic one.
     window_ = SDL_CreateWindow(program_invocation_short_name, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                size.width, size.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
     if (window_ != nullptr) {
@@ -160,7 +160,7 @@ bool WindowDisplay::open(const ZendokWindowRequest& request, std::string& error)
   return true;
 }
 
-// The intro's own icon, so that the task bar shows it rather than a generic one.
+// The intro's own icon, so that the desktop's panel shows it rather than a generic one.
 void WindowDisplay::set_icon(const char* program) {
   const uint32_t* pixels = window::window_icon(program);
   if (pixels == nullptr) return;

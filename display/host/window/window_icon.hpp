@@ -1,5 +1,5 @@
 #pragma once
-// The intros' own icons for the window to show in the task bar: the same pictures as the
+// The intros' own icons for the window to show in the desktop's panel: the same pictures as the
 // desktop's icons, made at build time (desktop/CMakeLists.txt) and built into the module.
 
 #include <stdint.h>
