@@ -61,6 +61,10 @@ std::string variable_of(pid_t pid, const std::string& name) {
 
 TEST(XScreenSaver, RunsTheIntroInItsWindowAndEndsItWithSigterm) {
   if (geteuid() != 0) GTEST_SKIP() << "XScreenSaver runs no hack as root, so this runs it as nobody, which takes root";
+  for (const char* tool : {"xscreensaver", "xscreensaver-command", "strace", "setpriv"}) {
+    ASSERT_EQ(run({"sh", "-c", std::string("command -v ") + tool}, clean_environment()).exit_code, 0)
+        << tool << " is missing (Debian: xscreensaver, strace, util-linux)";
+  }
   XServer server;
   std::string error;
   ASSERT_TRUE(server.start(1024, 768, false, error)) << error;
