@@ -1,6 +1,6 @@
-# The icons: which sizes, and what of each intro's picture they show. The build makes them
-# from these (CMakeLists.txt) and the tests check them against the same (tests/desktop/).
-set(ZENDOK_INTROS lumora vusk zendok)
+# The icons: which sizes, and what of each intro's picture they show (one crop for each of
+# ZENDOK_INTROS, cmake/intros.cmake). The build makes them from these (CMakeLists.txt) and
+# the tests check them against the same (tests/desktop/).
 # Sizes of the icons, all sharp: every block of the picture becomes a whole number of pixels.
 set(ZENDOK_ICON_SIZES 16 24 32 48 64 128 256)
 # The one the window sets as its own (display/host/window/window_icon.hpp).
