@@ -2,7 +2,8 @@
 #
 #   listing FOLDER            every entry below FOLDER: path, type and size, sorted
 #   complete PATH             whether PATH is a whole output: a GIF, a PNG, a trace, or a
-#                             folder of pictures (PATH/) numbered from 000001 without a gap
+#                             folder of pictures (PATH/) numbered from 000001 without a gap,
+#                             a video (.mkv, .mp4) the ffprobe program reads through
 #   expect_left FOLDER BEFORE [OUTPUT...]
 #                             FOLDER holds what the BEFORE listing held and, beyond that,
 #                             exactly the named outputs, each complete (none named: nothing new)
@@ -34,6 +35,9 @@ complete() {
     *.png)
       [ "$(head -c 8 "$path" 2>/dev/null | od -An -tx1 | tr -d ' \n')" = 89504e470d0a1a0a ] &&
         [ "$(tail -c 8 "$path" | head -c 4)" = IEND ]
+      ;;
+    *.mkv | *.mp4)
+      ffprobe -v error -show_entries format=duration -of csv=p=0 "$path" 2>/dev/null | grep -Eq '^[0-9.]+$'
       ;;
     *.trace)
       tail -n 1 "$path" 2>/dev/null | grep -Eq '^[0-9]+ [0-9]+ exit [0-9]+$'

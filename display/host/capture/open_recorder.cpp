@@ -14,6 +14,8 @@ std::unique_ptr<Recorder> open_recorder(const std::string& path, std::string& er
       return open_gif_recorder(path, error);
     case CaptureForm::last_picture:
       return open_png_recorder(path, error);
+    case CaptureForm::lossless_video:
+    case CaptureForm::shared_video:  // the video module's (host/video/)
     case CaptureForm::none:
     case CaptureForm::unknown:
       break;

@@ -39,6 +39,8 @@ class PendingFile {
 
   FILE* stream() const { return stream_; }
   const std::string& target() const { return target_; }
+  // The file being written: the temporary, or the target when written straight into.
+  const std::string& written_path() const { return temporary_.empty() ? target_ : temporary_; }
   // A regular file, which can be written again at an earlier place; a pipe cannot.
   bool seekable() const { return seekable_; }
 

@@ -16,15 +16,22 @@ constexpr bool ends_with_ignoring_case(std::string_view text, std::string_view e
   return true;
 }
 
-enum class CaptureForm { none, animation, last_picture, folder, unknown };
+enum class CaptureForm { none, animation, last_picture, folder, lossless_video, shared_video, unknown };
 
-// ZENDOK_CAPTURE: DIR/ is a folder, NAME.gif an animation, NAME.png the last picture, in
-// any letter case; empty asks for nothing.
+// ZENDOK_CAPTURE: DIR/ is a folder, NAME.gif an animation, NAME.png the last picture,
+// NAME.mkv the lossless video, NAME.mp4 the video to share, in any letter case; empty asks
+// for nothing.
+constexpr bool is_video(CaptureForm form) {
+  return form == CaptureForm::lossless_video || form == CaptureForm::shared_video;
+}
+
 constexpr CaptureForm capture_form(std::string_view path) {
   if (path.empty()) return CaptureForm::none;
   if (path.back() == '/') return CaptureForm::folder;
   if (path.size() > 4 && ends_with_ignoring_case(path, ".gif")) return CaptureForm::animation;
   if (path.size() > 4 && ends_with_ignoring_case(path, ".png")) return CaptureForm::last_picture;
+  if (path.size() > 4 && ends_with_ignoring_case(path, ".mkv")) return CaptureForm::lossless_video;
+  if (path.size() > 4 && ends_with_ignoring_case(path, ".mp4")) return CaptureForm::shared_video;
   return CaptureForm::unknown;
 }
 

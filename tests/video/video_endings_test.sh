@@ -1,0 +1,156 @@
+#!/usr/bin/env bash
+# A run that records a video, every way it ends: one case per call, its exit code (or
+# signal), its lines on standard error, and what its folder holds afterwards.
+#
+#   video_endings_test.sh CASE ZENDOK
+#
+# CASE: bad-path, full-disk, missing-module, libraries, or FORM-SIGNAL (mkv-TERM, ...): a
+# signal sent while the video is half-written.
+set -uo pipefail
+
+case_name="$1"
+zendok="$(realpath "$2")"
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+source "$here/../support/run_outputs.sh"
+source "$here/../support/case_checks.sh"
+
+# The full disk is a small tmpfs, mounted in a mount namespace of this test's own so that
+# nothing outside sees it and it goes with the test.
+if [ "$case_name" = full-disk ] && [ -z "${VIDEO_TEST_NAMESPACE:-}" ]; then
+  for isolate in "unshare --mount --propagation private" "unshare --map-root-user --mount --propagation private"; do
+    if $isolate true 2>/dev/null; then
+      exec $isolate env VIDEO_TEST_NAMESPACE=1 bash "${BASH_SOURCE[0]}" "$@"
+    fi
+  done
+  echo "skipped: no mount namespace can be had here"
+  exit 0
+fi
+
+work="$(mktemp -d)"
+out="$work/out"
+mkdir "$out"
+pid=""
+cleanup() {
+  [ -n "$pid" ] && kill -KILL "$pid" 2>/dev/null
+  mountpoint -q "$out/small" 2>/dev/null && umount "$out/small"
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+echo "kept" > "$out/earlier.txt"
+mkdir "$out/folder.mkv"
+before="$work/before"
+listing "$out" > "$before"
+
+# zendok headless in the background, every signal at its default action, standard error kept.
+start() {
+  (cd "$out" && exec env --default-signal ZENDOK_DISPLAY=headless ZENDOK_TIME=12:00 "$@" "$zendok" 2>"$work/stderr") &
+  pid=$!
+}
+
+# Waits for the run to end (at most SECONDS); sets code.
+finish() {
+  local seconds="$1" i
+  for ((i = 0; i < seconds * 20; ++i)); do
+    if ! kill -0 "$pid" 2>/dev/null; then
+      wait "$pid"
+      code=$?
+      pid=""
+      return 0
+    fi
+    sleep 0.05
+  done
+  fail "the run did not end within $seconds s"
+  exit 1
+}
+
+expect_code() { [ "$code" = "$1" ] || fail "exit status $code, not $1"; }
+
+# Standard error: exactly these lines, each starting with its setting's name.
+expect_lines() {
+  local expected="$*" got
+  got="$(cut -d: -f1 "$work/stderr" | tr '\n' ' ' | sed 's/ $//')"
+  [ "$got" = "$expected" ] || { fail "standard error names \"$got\", not \"$expected\""; cat "$work/stderr" >&2; }
+}
+
+# The video's temporary has grown past SIZE bytes: encoded pictures are in it.
+half_written() {
+  local file
+  for file in "$out"/run.*.partial-*; do
+    [ -f "$file" ] && [ "$(stat -c %s "$file")" -gt "$1" ] && return 0
+  done
+  return 1
+}
+
+case "$case_name" in
+  bad-path)
+    for path in missing/run.mkv earlier.txt/run.mkv folder.mkv; do
+      start ZENDOK_LIMIT=1s ZENDOK_CAPTURE="$path" ZENDOK_TRACE=run.trace
+      finish 30
+      expect_code 2
+      expect_lines ZENDOK_CAPTURE
+      [ "$(wc -l <"$work/stderr")" = 1 ] || fail "$path: more than one line"
+      expect_left "$out" "$before"
+    done
+    ;;
+  full-disk)
+    mkdir "$out/small"
+    mount -t tmpfs -o size=256k tmpfs "$out/small" || { echo "skipped: cannot mount a tmpfs"; exit 0; }
+    start ZENDOK_LIMIT=3s ZENDOK_CAPTURE=small/run.mkv ZENDOK_TRACE=run.trace
+    finish 60
+    expect_code 2
+    expect_lines ZENDOK_LIMIT ZENDOK_CAPTURE
+    grep -q "No space left on device" "$work/stderr" || fail "the line does not say the disk is full: $(cat "$work/stderr")"
+    [ -z "$(ls -A "$out/small")" ] || fail "the full disk holds $(ls -A "$out/small")"
+    umount "$out/small" && rmdir "$out/small"
+    expect_left "$out" "$before" run.trace
+    ;;
+  missing-module)
+    # The program without its modules beside it: one line saying what to install.
+    mkdir "$work/bin"
+    cp "$zendok" "$work/bin/zendok"
+    zendok="$work/bin/zendok"
+    start ZENDOK_CAPTURE=run.mkv
+    finish 30
+    expect_code 2
+    expect_lines ZENDOK_CAPTURE
+    grep -q "install the zendok-intros-video package" "$work/stderr" || fail "no package named: $(cat "$work/stderr")"
+    [ "$(wc -l <"$work/stderr")" = 1 ] || fail "more than one line"
+    expect_left "$out" "$before"
+    ;;
+  libraries)
+    # The dynamic linker's own report: libav comes with a video and with nothing else.
+    for capture in "" run.gif run.png frames/ run.mkv; do
+      rm -f "$work"/ld.*
+      start ZENDOK_LIMIT=10f ZENDOK_CAPTURE="$capture" LD_DEBUG=files LD_DEBUG_OUTPUT="$work/ld"
+      finish 30
+      expect_code 124
+      grep -q "libc.so" "$work"/ld.* || fail "${capture:-no capture}: no report from the dynamic linker"
+      if [ "$capture" = run.mkv ]; then
+        grep -q "libavcodec" "$work"/ld.* || fail "run.mkv: libavcodec not loaded"
+      elif grep -q "libav\|libswscale" "$work"/ld.*; then
+        fail "${capture:-no capture}: loads $(grep -o 'file=libav[^ ]*\|file=libswscale[^ ]*' "$work"/ld.* | sort -u | tr '\n' ' ')"
+      fi
+      rm -rf "$out/frames" "$out"/run.*
+    done
+    ;;
+  *-*)
+    form="${case_name%%-*}"
+    signal="${case_name#*-}"
+    number="$(kill -l "$signal" 2>/dev/null)" || { echo "unknown case $case_name" >&2; exit 2; }
+    ulimit -c 0
+    start ZENDOK_LIMIT=36000s ZENDOK_CAPTURE="run.$form" ZENDOK_TRACE=run.trace
+    eventually 60 half_written 100000 || { fail "the video never started"; exit 1; }
+    kill -s "$signal" "$pid"
+    finish 30
+    expect_code $((128 + number))
+    expect_lines ""
+    expect_left "$out" "$before"
+    ;;
+  *)
+    echo "unknown case $case_name" >&2
+    exit 2
+    ;;
+esac
+
+finish_case
