@@ -15,6 +15,10 @@ trap 'exit 3' INT TERM HUP
 
 source "$(dirname "${BASH_SOURCE[0]}")/../support/case_checks.sh"
 
+# Whether this build has the video module (it is built where libav's development files are).
+video=""
+[ -f "$build/programs/zendok-video.so" ] && video=yes
+
 # Runs an installed zendok headless from an unrelated folder: credits reached, exit code 0,
 # the capture in that folder.
 check_runs() {
@@ -26,6 +30,13 @@ check_runs() {
   [ "$code" -eq 0 ] || fail "zendok from $root: exit code $code"
   grep -q 'write_line " *... zendok intro by vortalis' "$work/elsewhere/run.trace" || fail "zendok from $root: no credits"
   [ -s "$work/elsewhere/last.png" ] || fail "zendok from $root: no capture"
+  # A video, when the build has its module: found in lib/zendok and written.
+  if [ -n "$video" ]; then
+    (cd "$work/elsewhere" && env -i PATH="$root/bin:/usr/bin:/bin" ZENDOK_DISPLAY=headless ZENDOK_TIME=12:00 \
+      ZENDOK_KEYS=1s:space ZENDOK_CAPTURE=run.mkv timeout 60 zendok </dev/null) || fail "zendok from $root: no video"
+    [ "$(head -c 4 "$work/elsewhere/run.mkv" 2>/dev/null | od -An -tx1 | tr -d ' ')" = 1a45dfa3 ] ||
+      fail "zendok from $root: run.mkv is no Matroska file"
+  fi
   rm -rf "$work/elsewhere"
   for program in lumora vusk zendok; do
     [ "$("$root/bin/$program" --version)" = "$program 1.0.0" ] || fail "$program from $root: no version"
@@ -50,6 +61,7 @@ check_files() {
   [ -s "$root/share/doc/zendok-intros/copyright" ] || fail "no copyright file"
   [ -f "$root/lib/zendok/zendok-window.so" ] || fail "no window module in lib/zendok"
   [ -f "$root/lib/zendok/zendok-capture.so" ] || fail "no capture module in lib/zendok"
+  [ -z "$video" ] || [ -f "$root/lib/zendok/zendok-video.so" ] || fail "no video module in lib/zendok"
   if [ -f "$dos_programs/ZENDOK.COM" ]; then
     for program in LUMORA VUSK ZENDOK; do
       cmp -s "$dos_programs/$program.COM" "$root/share/zendok-intros/dos/$program.COM" ||
@@ -97,7 +109,7 @@ case "$case_name" in
       fail "cpack failed"
       exit 1
     }
-    deb="$(ls "$work/package"/*.deb 2>/dev/null | head -n 1)"
+    deb="$(ls "$work/package"/zendok-intros_*.deb 2>/dev/null | head -n 1)"
     [ -n "$deb" ] || { fail "no .deb made"; exit 1; }
     # The package depends on the shared libraries the programs link, as dpkg-shlibdeps finds them.
     depends="$(dpkg-deb -f "$deb" Depends)"
@@ -105,14 +117,27 @@ case "$case_name" in
       grep -q "$library" <<<"$depends" || fail "Depends lacks $library: $depends"
     done
     [ "$(dpkg-deb -f "$deb" Package)" = zendok-intros ] || fail "package name $(dpkg-deb -f "$deb" Package)"
-    [ "$(dpkg-deb -f "$deb" Suggests)" = xscreensaver ] || fail "Suggests: $(dpkg-deb -f "$deb" Suggests)"
+    suggests="$(dpkg-deb -f "$deb" Suggests)"
+    [ "$suggests" = "xscreensaver${video:+, zendok-intros-video}" ] || fail "Suggests: $suggests"
+    # libav comes only with the video package, which the main one suggests and which
+    # depends on it and on libav.
+    ! grep -q "libav" <<<"$depends" || fail "the main package depends on libav: $depends"
     dpkg-deb -x "$deb" "$work/root" || { fail "dpkg-deb -x failed"; exit 1; }
+    if [ -n "$video" ]; then
+      video_deb="$(ls "$work/package"/zendok-intros-video_*.deb 2>/dev/null | head -n 1)"
+      [ -n "$video_deb" ] || { fail "no video package made"; exit 1; }
+      video_depends="$(dpkg-deb -f "$video_deb" Depends)"
+      for library in "zendok-intros (= 1.0.0)" libavcodec libavformat libavutil; do
+        grep -qF "$library" <<<"$video_depends" || fail "the video package's Depends lacks $library: $video_depends"
+      done
+      dpkg-deb -x "$video_deb" "$work/root" || { fail "dpkg-deb -x failed"; exit 1; }
+    fi
     check_runs "$work/root/usr"
     check_files "$work/root/usr"
     check_desktop "$work/root/usr"
     if command -v lintian >/dev/null; then
       echo "lintian says:"
-      lintian --tag-display-limit 0 "$deb" || true
+      lintian --tag-display-limit 0 "$deb" ${video_deb:-} || true
     else
       echo "lintian is not installed; the package was not checked by it"
     fi
