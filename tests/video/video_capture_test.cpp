@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <cstdlib>
@@ -246,9 +247,9 @@ void check_shared(const Intro& intro, const Folder& folder, const std::vector<te
   const uint64_t expected = (retraces + 1) * 60000 / 70086 + ((retraces + 1) * 60000 % 70086 != 0);
   EXPECT_EQ(stream["nb_read_frames"], std::to_string(expected));
 
-  // Frames early, in the middle and last, each against the picture of the latest retrace
+  // Frames at the start, early, in the middle and last, each against the picture of the latest retrace
   // begun by its time (the first before any), and against its neighbours' pictures.
-  const uint64_t chosen[] = {1, expected / 2, expected - 1};
+  const uint64_t chosen[] = {1, expected / 4, expected / 2, expected - 1};
   std::string select;
   for (uint64_t k : chosen) select += (select.empty() ? "" : "+") + std::string("eq(n\\,") + std::to_string(k) + ")";
   std::vector<std::vector<uint8_t>> frames = decoded_frames(video, folder, 1440, 1080, select);
@@ -291,5 +292,32 @@ INSTANTIATE_TEST_SUITE_P(Runs, VideoCapture,
                          [](const testing::TestParamInfo<Case>& info) {
                            return std::string(info.param.intro->name) + "_" + info.param.form;
                          });
+
+// Each frame's time and checksum, as the decoder gives them.
+std::string frame_sums(const std::string& video) {
+  Finished sums = tool({FFMPEG_PROGRAM, "-v", "error", "-i", video, "-fps_mode", "passthrough", "-f", "framemd5", "-"});
+  EXPECT_EQ(sums.exit_code, 0) << sums.errors;
+  return sums.output;
+}
+
+TEST(VideoCapture, ALiveDisplayRecordsWhatAHeadlessRunDoes) {
+  Folder folder;
+  // zendok played in a terminal of its own (a pseudo-terminal), read until it has gone.
+  std::vector<std::string> environment = zendok.settings;
+  environment.insert(environment.end(),
+                     {"ZENDOK_DISPLAY=terminal", "TERM=xterm-256color", "ZENDOK_CAPTURE=" + folder.file("live.mkv")});
+  test_support::Child live(
+      {.arguments = {ZENDOK_PROGRAM}, .environment = environment, .terminal = test_support::TerminalSize{80, 25}});
+  std::string drawn;
+  const auto give_up = std::chrono::steady_clock::now() + 60s;
+  while (std::chrono::steady_clock::now() < give_up && live.read_terminal(drawn, 1s)) {
+  }
+  ASSERT_EQ(live.wait_for(10s), 0) << drawn;
+  Finished headless = run_intro(zendok, folder.file("headless.mkv"));
+  ASSERT_EQ(headless.exit_code, 0) << headless.errors;
+  const std::string live_sums = frame_sums(folder.file("live.mkv"));
+  EXPECT_GT(std::count(live_sums.begin(), live_sums.end(), '\n'), 50);
+  EXPECT_EQ(live_sums, frame_sums(folder.file("headless.mkv"))) << "the same pictures at the same times";
+}
 
 }  // namespace

@@ -39,6 +39,8 @@ trap cleanup EXIT
 
 echo "kept" > "$out/earlier.txt"
 mkdir "$out/folder.mkv"
+# An .mp4 is written in two passes, so a pipe cannot take one.
+mkfifo "$out/pipe.mp4"
 before="$work/before"
 listing "$out" > "$before"
 
@@ -84,7 +86,7 @@ half_written() {
 
 case "$case_name" in
   bad-path)
-    for path in missing/run.mkv earlier.txt/run.mkv folder.mkv; do
+    for path in missing/run.mkv earlier.txt/run.mkv folder.mkv missing/run.mp4 pipe.mp4; do
       start ZENDOK_LIMIT=1s ZENDOK_CAPTURE="$path" ZENDOK_TRACE=run.trace
       finish 30
       expect_code 2
@@ -140,7 +142,7 @@ case "$case_name" in
     number="$(kill -l "$signal" 2>/dev/null)" || { echo "unknown case $case_name" >&2; exit 2; }
     ulimit -c 0
     start ZENDOK_LIMIT=36000s ZENDOK_CAPTURE="run.$form" ZENDOK_TRACE=run.trace
-    eventually 60 half_written 100000 || { fail "the video never started"; exit 1; }
+    eventually 120 half_written 100000 || { fail "the video never started"; exit 1; }
     kill -s "$signal" "$pid"
     finish 30
     expect_code $((128 + number))

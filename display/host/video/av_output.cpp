@@ -52,11 +52,13 @@ int64_t AvOutput::seek_bytes(void* opaque, int64_t offset, int whence) {
 }
 
 bool AvOutput::open(const std::string& path, const char* format, bool needs_seeking, std::string& error) {
-  if (!file_.open("ZENDOK_CAPTURE", path, error)) return false;
-  if (needs_seeking && !file_.seekable()) {
-    error = capture_error(path, "is not a file: an .mp4 is written in two passes, its index first");
+  // Told before opening: a pipe would keep the open waiting for its reader.
+  struct stat existing{};
+  if (needs_seeking && stat(path.c_str(), &existing) == 0 && (S_ISFIFO(existing.st_mode) || S_ISCHR(existing.st_mode))) {
+    error = capture_error(path, "is not a file: an .mp4 is written in two passes");
     return false;
   }
+  if (!file_.open("ZENDOK_CAPTURE", path, error)) return false;
   // The muxer's own buffer is the only one: what it flushes is in the file at once, where
   // an .mp4's second pass reads it back.
   setvbuf(file_.stream(), nullptr, _IONBF, 0);
