@@ -4,8 +4,8 @@
 #
 #   video_endings_test.sh CASE ZENDOK
 #
-# CASE: bad-path, full-disk, missing-module, libraries, or FORM-SIGNAL (mkv-TERM, ...): a
-# signal sent while the video is half-written.
+# CASE: bad-path, full-disk, missing-module, libraries, frames-back, or FORM-SIGNAL
+# (mkv-TERM, ...): a signal sent while the video is half-written.
 set -uo pipefail
 
 case_name="$1"
@@ -134,6 +134,22 @@ case "$case_name" in
         fail "${capture:-no capture}: loads $(grep -o 'file=libav[^ ]*\|file=libswscale[^ ]*' "$work"/ld.* | sort -u | tr '\n' ' ')"
       fi
       rm -rf "$out/frames" "$out"/run.*
+    done
+    ;;
+  frames-back)
+    # The README's command turns a recording back into the run's frames folder, every pixel.
+    start ZENDOK_KEYS=1s:space ZENDOK_TIME=21:47:05.33 ZENDOK_CAPTURE=zendok.mkv
+    finish 60
+    start ZENDOK_KEYS=1s:space ZENDOK_TIME=21:47:05.33 ZENDOK_CAPTURE=captured/
+    finish 60
+    command="$(sed -n '/^mkdir frames && ffmpeg -i zendok.mkv/,/frames\/%06d.png$/p' "$here/../../README.md")"
+    [ -n "$command" ] || { fail "no such command in the README"; exit 1; }
+    (cd "$out" && eval "${command//ffmpeg -i/ffmpeg -v error -i}") || fail "the README's command failed"
+    [ "$(ls "$out/frames" | wc -l)" = "$(ls "$out/captured" | wc -l)" ] ||
+      fail "$(ls "$out/frames" | wc -l) pictures back, the run had $(ls "$out/captured" | wc -l)"
+    for picture in "$out"/captured/*.png; do
+      differing="$(compare -metric AE "$picture" "$out/frames/${picture##*/}" null: 2>&1)"
+      [ "$differing" = 0 ] || fail "${picture##*/}: $differing pixels differ"
     done
     ;;
   *-*)

@@ -1,0 +1,86 @@
+#!/usr/bin/env bash
+# What the video captures cost, each beside its peer in the same round: the ffmpeg program
+# encoding the same run's frames folder with the same settings.
+#   - CPU seconds (user + system) per picture of a headless zendok run (5 s of fire) that
+#     records FILE.mkv, beside ffmpeg making the same FFV1 file of its frames folder;
+#   - the same for FILE.mp4, beside ffmpeg making the same H.264 copy, per output frame;
+#   - how much faster than real time the .mkv run goes (intro seconds per wall second);
+#   - the sizes of the .mkv, the .mp4 and the GIF of the same run.
+# Reports figures and ratios; a missed aim is reported, never an error.
+#
+#   tools/video_bench/run.sh [BUILD_DIR] [ROUNDS]
+set -euo pipefail
+
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+build="$(cd "${1:-$root/build/release}" && pwd)"
+rounds="${2:-3}"
+say() { printf 'video_bench: %s\n' "$*" >&2; }
+zendok="$build/programs/zendok"
+[ -x "$zendok" ] || { say "$zendok is missing: build the release preset first"; exit 2; }
+[ -f "$build/programs/zendok-video.so" ] || { say "the video module is missing: install libavformat-dev, libavcodec-dev and libswscale-dev and build again"; exit 2; }
+command -v ffmpeg >/dev/null || { say "ffmpeg is missing (Debian package ffmpeg)"; exit 2; }
+
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+
+# min median max of a file of numbers
+spread() { sort -g "$1" | awk -v f="$2" '{ v[NR] = $1 } END { printf f " / " f " / " f "\n", v[1], v[int((NR + 1) / 2)], v[NR] }'; }
+
+# CPU seconds (user + system) and wall seconds of a command, to the named files.
+TIMEFORMAT="%U %S %R"
+measure() {
+  local cpu_file="$1" wall_file="$2" times
+  shift 2
+  times="$({ time "$@" >/dev/null 2>&1; } 2>&1)" || { say "failed: $*"; exit 1; }
+  awk '{ print $1 + $2 }' <<<"$times" >>"$cpu_file"
+  awk '{ print $3 }' <<<"$times" >>"$wall_file"
+}
+
+run() { env ZENDOK_DISPLAY=headless ZENDOK_TIME=21:47:05.33 ZENDOK_KEYS=5s:space ZENDOK_CAPTURE="$1" "$zendok"; }
+
+# The capture's own settings, given to the ffmpeg program (display/host/video/).
+ffv1=(-c:v ffv1 -level 3 -g 1 -slicecrc 1 -slices 4 -threads 4 -pix_fmt bgr0)
+h264=(-c:v libx264 -preset faster -crf 18 -profile:v high -g 120 -pix_fmt yuv420p -colorspace bt709
+  -color_primaries bt709 -color_trc bt709 -movflags +faststart)
+# The retrace rate exactly, and the frames' whole-factor enlargement into the canvas / the window.
+rate=35043/500
+canvas="scale=640:400:flags=neighbor,pad=720:400:40:0"
+window="scale=1600:1000:flags=neighbor,scale=1440:1080:flags=bilinear,fps=60"
+
+for round in $(seq "$rounds"); do
+  rm -rf "$work/frames" "$work"/run.*
+  run "$work/frames/"
+  run "$work/run.gif"
+  measure "$work/none_cpu" "$work/none_wall" run ""
+  measure "$work/mkv_cpu" "$work/mkv_wall" run "$work/run.mkv"
+  measure "$work/mp4_cpu" "$work/mp4_wall" run "$work/run.mp4"
+  measure "$work/ffv1_cpu" "$work/ffv1_wall" ffmpeg -v error -y -framerate "$rate" -i "$work/frames/%06d.png" \
+    -vf "$canvas" "${ffv1[@]}" "$work/ffmpeg.mkv"
+  measure "$work/x264_cpu" "$work/x264_wall" ffmpeg -v error -y -framerate "$rate" -i "$work/frames/%06d.png" \
+    -vf "$window" "${h264[@]}" "$work/ffmpeg.mp4"
+  pictures="$(ffprobe -v error -count_packets -show_entries stream=nb_read_packets -of csv=p=0 "$work/run.mkv")"
+  frames="$(ffprobe -v error -count_packets -show_entries stream=nb_read_packets -of csv=p=0 "$work/run.mp4")"
+  retraces="$(ls "$work/frames" | wc -l)"
+  intro_seconds="$(awk -v n="$retraces" 'BEGIN { print (n + 1) / 70.086 }')"
+  tail -n 1 "$work/mkv_cpu" | awk -v n="$pictures" '{ print $1 / n * 1000 }' >>"$work/mkv_per"
+  tail -n 1 "$work/mp4_cpu" | awk -v n="$frames" '{ print $1 / n * 1000 }' >>"$work/mp4_per"
+  tail -n 1 "$work/ffv1_cpu" | awk -v n="$retraces" '{ print $1 / n * 1000 }' >>"$work/ffv1_per"
+  tail -n 1 "$work/x264_cpu" | awk -v n="$frames" '{ print $1 / n * 1000 }' >>"$work/x264_per"
+  paste "$work/mkv_per" "$work/ffv1_per" | tail -n 1 | awk '{ print $1 / $2 }' >>"$work/mkv_ratio"
+  paste "$work/mp4_per" "$work/x264_per" | tail -n 1 | awk '{ print $1 / $2 }' >>"$work/mp4_ratio"
+  tail -n 1 "$work/mkv_wall" | awk -v s="$intro_seconds" '{ print s / $1 }' >>"$work/mkv_pace"
+  tail -n 1 "$work/mp4_wall" | awk -v s="$intro_seconds" '{ print s / $1 }' >>"$work/mp4_pace"
+  sizes="$(stat -c %s "$work/run.mkv" "$work/run.mp4" "$work/run.gif" "$work/ffmpeg.mkv" | tr '\n' ' ')"
+done
+
+echo "video_bench: headless zendok, 5 s of fire ($retraces retraces, $pictures pictures, $frames frames at 60 Hz), $rounds rounds, min / median / max"
+echo "  .mkv capture: $(spread "$work/mkv_per" %.2f) ms CPU per picture, the whole run (a run without capture: $(spread "$work/none_cpu" %.3f) s CPU)"
+echo "  ffmpeg, the frames folder to the same FFV1: $(spread "$work/ffv1_per" %.2f) ms CPU per picture"
+echo "  ratio .mkv / ffmpeg: $(spread "$work/mkv_ratio" %.2f) ($(awk '{ print ($1 <= 1) ? "met" : "missed" }' <(sort -g "$work/mkv_ratio" | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }')): aim at most 1)"
+echo "  .mkv run: $(spread "$work/mkv_pace" %.1f) times faster than real time"
+echo "  .mp4 capture: $(spread "$work/mp4_per" %.2f) ms CPU per frame, the whole run"
+echo "  ffmpeg, the frames folder to the same H.264: $(spread "$work/x264_per" %.2f) ms CPU per frame"
+echo "  ratio .mp4 / ffmpeg: $(spread "$work/mp4_ratio" %.2f) (ffmpeg enlarges with two scale filters, not the window's scaler)"
+echo "  .mp4 run: $(spread "$work/mp4_pace" %.2f) times real time"
+read -r mkv mp4 gif ffmpeg_mkv <<<"$sizes"
+echo "  sizes: .mkv $mkv bytes ($(awk -v a="$mkv" -v b="$gif" 'BEGIN { printf "%.2f", a / b }')x the GIF), .mp4 $mp4 ($(awk -v a="$mp4" -v b="$gif" 'BEGIN { printf "%.2f", a / b }')x), GIF $gif; ffmpeg's FFV1 $ffmpeg_mkv"
