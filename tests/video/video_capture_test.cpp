@@ -19,6 +19,9 @@
 #include <vector>
 
 #include "child_process.hpp"
+#include "host/pc/adapter.hpp"
+#include "host/scan_out/scan_out.hpp"
+#include "host/video/video_recorders.hpp"
 #include "host/window/picture_scaler.hpp"
 #include "png_file.hpp"
 
@@ -292,6 +295,51 @@ INSTANTIATE_TEST_SUITE_P(Runs, VideoCapture,
                          [](const testing::TestParamInfo<Case>& info) {
                            return std::string(info.param.intro->name) + "_" + info.param.form;
                          });
+
+TEST(VideoCapture, ARunThatChangesModeKeepsOneCanvas) {
+  // Text pictures, then mode 0x13 ones, with a few retraces between that show nothing new.
+  Folder folder;
+  const std::string video = folder.file("modes.mkv");
+  std::string error;
+  std::unique_ptr<host::Recorder> recorder = host::video::open_lossless_recorder(video, error);
+  ASSERT_NE(recorder, nullptr) << error;
+  host::Adapter adapter;
+  std::vector<test_support::PngFile> pictures;
+  uint64_t picture = 0;
+  for (uint64_t retrace = 1; retrace <= 30; ++retrace) {
+    const bool still = retrace % 7 == 0;
+    if (!still) {
+      ++picture;
+      if (retrace == 15) adapter.set_mode(graphics_mode_320x200);
+      if (adapter.graphics()) {
+        adapter.graphics_page[(retrace * 997) % graphics_page_bytes] = static_cast<uint8_t>(retrace * 5);
+        adapter.dac[static_cast<uint8_t>(retrace * 5)] = {63, static_cast<uint8_t>(retrace), 0};
+      } else {
+        adapter.character_at(retrace, 3) = 0xDB;
+        adapter.attribute_at(retrace, 3) = static_cast<uint8_t>(retrace & 15);
+      }
+    }
+    recorder->record(adapter, retrace, picture);
+    host::RgbPicture rgb;
+    host::scan_out(adapter, retrace, rgb);
+    pictures.push_back({.width = rgb.width, .height = rgb.height, .pixels = rgb.pixels});
+  }
+  ASSERT_TRUE(recorder->commit(error)) << error;
+
+  const std::vector<int64_t> times = packet_times(video);
+  const std::vector<std::vector<uint8_t>> frames = decoded_frames(video, folder, 720, 400);
+  ASSERT_EQ(stream_of(video)["width"], "720");
+  std::vector<uint64_t> changes;
+  for (uint64_t retrace = 1; retrace <= pictures.size(); ++retrace)
+    if (retrace == 1 || !same(pictures[retrace - 1], pictures[retrace - 2])) changes.push_back(retrace);
+  ASSERT_EQ(frames.size(), changes.size());
+  ASSERT_EQ(times.size(), changes.size());
+  for (size_t i = 0; i < frames.size(); ++i) {
+    SCOPED_TRACE("retrace " + std::to_string(changes[i]));
+    EXPECT_LE(std::abs(static_cast<double>(times[i]) - retrace_ms(changes[i])), 0.5);
+    EXPECT_TRUE(frames[i] == on_canvas(pictures[changes[i] - 1]));
+  }
+}
 
 // Each frame's time and checksum, as the decoder gives them.
 std::string frame_sums(const std::string& video) {

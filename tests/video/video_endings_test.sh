@@ -98,12 +98,14 @@ case "$case_name" in
   full-disk)
     mkdir "$out/small"
     mount -t tmpfs -o size=256k tmpfs "$out/small" || { echo "skipped: cannot mount a tmpfs"; exit 0; }
-    start ZENDOK_LIMIT=3s ZENDOK_CAPTURE=small/run.mkv ZENDOK_TRACE=run.trace
-    finish 60
-    expect_code 2
-    expect_lines ZENDOK_LIMIT ZENDOK_CAPTURE
-    grep -q "No space left on device" "$work/stderr" || fail "the line does not say the disk is full: $(cat "$work/stderr")"
-    [ -z "$(ls -A "$out/small")" ] || fail "the full disk holds $(ls -A "$out/small")"
+    for form in mkv mp4; do
+      start ZENDOK_LIMIT=3s ZENDOK_CAPTURE="small/run.$form" ZENDOK_TRACE=run.trace
+      finish 60
+      expect_code 2
+      expect_lines ZENDOK_LIMIT ZENDOK_CAPTURE
+      grep -q "No space left on device" "$work/stderr" || fail "$form: the line does not say the disk is full: $(cat "$work/stderr")"
+      [ -z "$(ls -A "$out/small")" ] || fail "$form: the full disk holds $(ls -A "$out/small")"
+    done
     umount "$out/small" && rmdir "$out/small"
     expect_left "$out" "$before" run.trace
     ;;
