@@ -81,6 +81,7 @@ bool AvOutput::open(const std::string& path, const char* format, bool needs_seek
   muxer_->pb = io_;
   muxer_->flags |= AVFMT_FLAG_CUSTOM_IO;
   // A second pass opens the file again by this name; "file:" keeps a colon in it a colon.
+  av_freep(&muxer_->url);
   muxer_->url = av_strdup(("file:" + written_).c_str());
   return true;
 }
