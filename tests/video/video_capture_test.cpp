@@ -254,7 +254,12 @@ void check_shared(const Intro& intro, const Folder& folder, const std::vector<te
   // begun by its time (the first before any), and against its neighbours' pictures.
   const uint64_t chosen[] = {1, expected / 4, expected / 2, expected - 1};
   std::string select;
-  for (uint64_t k : chosen) select += (select.empty() ? "" : "+") + std::string("eq(n\\,") + std::to_string(k) + ")";
+  for (uint64_t k : chosen) {
+    if (!select.empty()) select += '+';
+    select += "eq(n\\,";
+    select += std::to_string(k);
+    select += ')';
+  }
   std::vector<std::vector<uint8_t>> frames = decoded_frames(video, folder, 1440, 1080, select);
   ASSERT_EQ(frames.size(), std::size(chosen));
   for (size_t i = 0; i < frames.size(); ++i) {
@@ -322,7 +327,9 @@ TEST(VideoCapture, ARunThatChangesModeKeepsOneCanvas) {
     recorder->record(adapter, retrace, picture);
     host::RgbPicture rgb;
     host::scan_out(adapter, retrace, rgb);
-    pictures.push_back({.width = rgb.width, .height = rgb.height, .pixels = rgb.pixels});
+    test_support::PngFile shown;
+    shown.width = rgb.width, shown.height = rgb.height, shown.pixels = rgb.pixels;
+    pictures.push_back(shown);
   }
   ASSERT_TRUE(recorder->commit(error)) << error;
 
