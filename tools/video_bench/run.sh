@@ -23,8 +23,7 @@ command -v ffmpeg >/dev/null || { say "ffmpeg is missing (Debian package ffmpeg)
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
-# min median max of a file of numbers
-spread() { sort -g "$1" | awk -v f="$2" '{ v[NR] = $1 } END { printf f " / " f " / " f "\n", v[1], v[int((NR + 1) / 2)], v[NR] }'; }
+source "$root/tools/bench_figures.sh"
 
 # CPU seconds (user + system) and wall seconds of a command, to the named files.
 TIMEFORMAT="%U %S %R"
@@ -61,26 +60,24 @@ for round in $(seq "$rounds"); do
   pictures="$(ffprobe -v error -count_packets -show_entries stream=nb_read_packets -of csv=p=0 "$work/run.mkv")"
   frames="$(ffprobe -v error -count_packets -show_entries stream=nb_read_packets -of csv=p=0 "$work/run.mp4")"
   retraces="$(ls "$work/frames" | wc -l)"
-  intro_seconds="$(awk -v n="$retraces" 'BEGIN { print (n + 1) / 70.086 }')"
-  tail -n 1 "$work/mkv_cpu" | awk -v n="$pictures" '{ print $1 / n * 1000 }' >>"$work/mkv_per"
-  tail -n 1 "$work/mp4_cpu" | awk -v n="$frames" '{ print $1 / n * 1000 }' >>"$work/mp4_per"
-  tail -n 1 "$work/ffv1_cpu" | awk -v n="$retraces" '{ print $1 / n * 1000 }' >>"$work/ffv1_per"
-  tail -n 1 "$work/x264_cpu" | awk -v n="$frames" '{ print $1 / n * 1000 }' >>"$work/x264_per"
-  paste "$work/mkv_per" "$work/ffv1_per" | tail -n 1 | awk '{ print $1 / $2 }' >>"$work/mkv_ratio"
-  paste "$work/mp4_per" "$work/x264_per" | tail -n 1 | awk '{ print $1 / $2 }' >>"$work/mp4_ratio"
-  tail -n 1 "$work/mkv_wall" | awk -v s="$intro_seconds" '{ print s / $1 }' >>"$work/mkv_pace"
-  tail -n 1 "$work/mp4_wall" | awk -v s="$intro_seconds" '{ print s / $1 }' >>"$work/mp4_pace"
+  # One line a round: ms of CPU per picture of the .mkv and of ffmpeg's FFV1, per frame of
+  # the .mp4 and of ffmpeg's H.264, then intro seconds per wall second of both runs.
+  paste "$work/mkv_cpu" "$work/ffv1_cpu" "$work/mp4_cpu" "$work/x264_cpu" "$work/mkv_wall" "$work/mp4_wall" | tail -n 1 |
+    awk -v p="$pictures" -v r="$retraces" -v f="$frames" -v s="$(awk -v n="$retraces" 'BEGIN { print (n + 1) / 70.086 }')" \
+      '{ print $1 / p * 1000, $2 / r * 1000, $3 / f * 1000, $4 / f * 1000, s / $5, s / $6 }' >>"$work/rounds"
   sizes="$(stat -c %s "$work/run.mkv" "$work/run.mp4" "$work/run.gif" "$work/ffmpeg.mkv" | tr '\n' ' ')"
 done
 
+slash() { sed 's| | / |g'; }
 echo "video_bench: headless zendok, 5 s of fire ($retraces retraces, $pictures pictures, $frames frames at 60 Hz), $rounds rounds, min / median / max"
-echo "  .mkv capture: $(spread "$work/mkv_per" %.2f) ms CPU per picture, the whole run (a run without capture: $(spread "$work/none_cpu" %.3f) s CPU)"
-echo "  ffmpeg, the frames folder to the same FFV1: $(spread "$work/ffv1_per" %.2f) ms CPU per picture"
-echo "  ratio .mkv / ffmpeg: $(spread "$work/mkv_ratio" %.2f) ($(awk '{ print ($1 <= 1) ? "met" : "missed" }' <(sort -g "$work/mkv_ratio" | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }')): aim at most 1)"
-echo "  .mkv run: $(spread "$work/mkv_pace" %.1f) times faster than real time"
-echo "  .mp4 capture: $(spread "$work/mp4_per" %.2f) ms CPU per frame, the whole run"
-echo "  ffmpeg, the frames folder to the same H.264: $(spread "$work/x264_per" %.2f) ms CPU per frame"
-echo "  ratio .mp4 / ffmpeg: $(spread "$work/mp4_ratio" %.2f) (ffmpeg enlarges with two scale filters, not the window's scaler)"
-echo "  .mp4 run: $(spread "$work/mp4_pace" %.2f) times real time"
+echo "  .mkv capture: $(spread "$work/rounds" 1 | fixed 2 | slash) ms CPU per picture, the whole run (a run without capture: $(spread "$work/none_cpu" | fixed 3 | slash) s CPU)"
+echo "  ffmpeg, the frames folder to the same FFV1: $(spread "$work/rounds" 2 | fixed 2 | slash) ms CPU per picture"
+mkv_ratio="$(ratio "$(median "$work/rounds" 1)" "$(median "$work/rounds" 2)")"
+echo "  .mkv / ffmpeg: $mkv_ratio of the medians ($(verdict "$mkv_ratio" 1): aim at most 1)"
+echo "  .mkv run: $(spread "$work/rounds" 5 | fixed 1 | slash) times faster than real time"
+echo "  .mp4 capture: $(spread "$work/rounds" 3 | fixed 1 | slash) ms CPU per frame, the whole run"
+echo "  ffmpeg, the frames folder to the same H.264: $(spread "$work/rounds" 4 | fixed 1 | slash) ms CPU per frame (enlarged by two scale filters, not the window's scaler)"
+echo "  .mp4 / ffmpeg: $(ratio "$(median "$work/rounds" 3)" "$(median "$work/rounds" 4)") of the medians"
+echo "  .mp4 run: $(spread "$work/rounds" 6 | fixed 2 | slash) times real time"
 read -r mkv mp4 gif ffmpeg_mkv <<<"$sizes"
-echo "  sizes: .mkv $mkv bytes ($(awk -v a="$mkv" -v b="$gif" 'BEGIN { printf "%.2f", a / b }')x the GIF), .mp4 $mp4 ($(awk -v a="$mp4" -v b="$gif" 'BEGIN { printf "%.2f", a / b }')x), GIF $gif; ffmpeg's FFV1 $ffmpeg_mkv"
+echo "  sizes: .mkv $mkv bytes ($(ratio "$mkv" "$gif")x the GIF), .mp4 $mp4 ($(ratio "$mp4" "$gif")x), GIF $gif; ffmpeg's FFV1 $ffmpeg_mkv"
