@@ -124,7 +124,7 @@ TEST(Settings, GoodCaptureAndLimitValues) {
     ASSERT_EQ(read({{"ZENDOK_LIMIT", value}}, settings), "");
     EXPECT_EQ(settings.limit_ns, ns) << value;
   }
-  for (const char* capture : {"run.gif", "out/last.png", "frames/", "/", "RUN.GIF", "Last.Png"}) {
+  for (const char* capture : {"run.gif", "out/last.png", "frames/", "/", "RUN.GIF", "Last.Png", "run.mkv", "RUN.MP4"}) {
     Settings settings;
     ASSERT_EQ(read({{"ZENDOK_CAPTURE", capture}}, settings), "");
     EXPECT_EQ(settings.capture, capture);

@@ -21,10 +21,6 @@ enum class CaptureForm { none, animation, last_picture, folder, lossless_video, 
 // ZENDOK_CAPTURE: DIR/ is a folder, NAME.gif an animation, NAME.png the last picture,
 // NAME.mkv the lossless video, NAME.mp4 the video to share, in any letter case; empty asks
 // for nothing.
-constexpr bool is_video(CaptureForm form) {
-  return form == CaptureForm::lossless_video || form == CaptureForm::shared_video;
-}
-
 constexpr CaptureForm capture_form(std::string_view path) {
   if (path.empty()) return CaptureForm::none;
   if (path.back() == '/') return CaptureForm::folder;
@@ -33,6 +29,11 @@ constexpr CaptureForm capture_form(std::string_view path) {
   if (path.size() > 4 && ends_with_ignoring_case(path, ".mkv")) return CaptureForm::lossless_video;
   if (path.size() > 4 && ends_with_ignoring_case(path, ".mp4")) return CaptureForm::shared_video;
   return CaptureForm::unknown;
+}
+
+// The two that the video module writes.
+constexpr bool is_video(CaptureForm form) {
+  return form == CaptureForm::lossless_video || form == CaptureForm::shared_video;
 }
 
 }  // namespace host

@@ -1,4 +1,5 @@
 // FILE.mkv: every distinct picture once, losslessly, at its retrace's time.
+#include <errno.h>
 #include <string.h>
 
 #include "host/scan_out/scan_out.hpp"

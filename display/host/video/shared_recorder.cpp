@@ -1,4 +1,5 @@
 // FILE.mp4: the run as a 60 Hz display shows it, in H.264 for any site or player.
+#include <errno.h>
 #include <string.h>
 
 #include "host/scan_out/scan_out.hpp"
