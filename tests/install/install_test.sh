@@ -131,6 +131,7 @@ case "$case_name" in
         grep -qF "$library" <<<"$video_depends" || fail "the video package's Depends lacks $library: $video_depends"
       done
       dpkg-deb -x "$video_deb" "$work/root" || { fail "dpkg-deb -x failed"; exit 1; }
+      [ -s "$work/root/usr/share/doc/zendok-intros-video/copyright" ] || fail "no copyright file in the video package"
     fi
     check_runs "$work/root/usr"
     check_files "$work/root/usr"

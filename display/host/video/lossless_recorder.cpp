@@ -8,10 +8,6 @@
 #include "host/video/video_recorders.hpp"
 #include "host/video/video_timing.hpp"
 
-extern "C" {
-#include <libavutil/opt.h>
-}
-
 namespace host::video {
 
 namespace {

@@ -9,7 +9,6 @@
 #include "host/window/picture_scaler.hpp"
 
 extern "C" {
-#include <libavutil/opt.h>
 #include <libswscale/swscale.h>
 }
 
@@ -83,7 +82,6 @@ class SharedRecorder : public Recorder {
   }
 
   void record(const Adapter& adapter, uint64_t retrace, uint64_t picture) override {
-    last_retrace_ = retrace;
     const FrameSpan span = frames_showing(retrace);
     if (output_.failed() || span.first == span.end) return;
     if (!have_picture_ || picture != picture_number_) {
@@ -135,7 +133,6 @@ class SharedRecorder : public Recorder {
   RgbPicture shown_, next_;
   bool have_picture_ = false;
   uint64_t picture_number_ = 0;
-  uint64_t last_retrace_ = 0;
 };
 
 }  // namespace
