@@ -4,7 +4,7 @@
 #
 #   video_endings_test.sh CASE ZENDOK
 #
-# CASE: bad-path, full-disk, missing-module, libraries, frames-back, or FORM-SIGNAL
+# CASE: bad-path, full-disk, missing-module, libraries, frames-back, pipe, or FORM-SIGNAL
 # (mkv-TERM, ...): a signal sent while the video is half-written.
 set -uo pipefail
 
@@ -153,6 +153,24 @@ case "$case_name" in
       differing="$(compare -metric AE "$picture" "$out/frames/${picture##*/}" null: 2>&1)"
       [ "$differing" = 0 ] || fail "${picture##*/}: $differing pixels differ"
     done
+    ;;
+  pipe)
+    # An .mkv streams into a pipe as it is written: what the reader gets is the whole video.
+    mkfifo "$work/run.mkv"
+    cat "$work/run.mkv" >"$work/read.mkv" &
+    reader=$!
+    start ZENDOK_KEYS=1s:space ZENDOK_CAPTURE="$work/run.mkv"
+    finish 60
+    expect_code 0
+    expect_lines ""
+    wait "$reader"
+    # The same run into a file: the same frames at the same times.
+    start ZENDOK_KEYS=1s:space ZENDOK_CAPTURE="$work/file.mkv"
+    finish 60
+    sums() { ffmpeg -v error -i "$1" -fps_mode passthrough -f framemd5 - 2>&1; }
+    [ "$(sums "$work/read.mkv" | grep -c '^0,')" -gt 50 ] || fail "the pipe's reader got $(sums "$work/read.mkv" | tail -n 1)"
+    [ "$(sums "$work/read.mkv")" = "$(sums "$work/file.mkv")" ] || fail "the piped video differs from the file"
+    expect_left "$out" "$before"
     ;;
   *-*)
     form="${case_name%%-*}"
