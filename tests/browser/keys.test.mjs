@@ -30,7 +30,7 @@ test('a finger held on the picture is Space: it ends zendok when lifted', async 
   await runFor(page, 70);
   await page.touchscreen.touchStart(400, 300);
   // The fire stops while the finger is down, and the last frame stays.
-  await page.waitForFunction(() => introPage.stats.retraces > introPage.stats.lastDrawn + 10, { timeout: 10000 });
+  await page.waitForFunction(() => introPage.stats.retraces > introPage.stats.lastPicture + 10, { timeout: 10000 });
   assert.equal(await page.evaluate(() => introPage.phase), 'running');
   await page.touchscreen.touchEnd();
   const end = await waitForEnd(page);
@@ -57,7 +57,7 @@ test('keys held when the page loses the focus are let go', async () => {
   await runFor(page, 70);
   // Held, never released on the page: the fire stops and the last frame stays up.
   await page.keyboard.down('KeyA');
-  await page.waitForFunction(() => introPage.stats.retraces > introPage.stats.lastDrawn + 10, { timeout: 10000 });
+  await page.waitForFunction(() => introPage.stats.retraces > introPage.stats.lastPicture + 10, { timeout: 10000 });
   assert.equal(await page.evaluate(() => introPage.phase), 'running');
   // Another tab takes the focus: the release the page will never see is made for it.
   const other = await session.browser.newPage();
@@ -76,8 +76,8 @@ test('F11 switches fullscreen without reaching the intro, and so does the button
   await holdKey(page, 'F11');
   await page.waitForFunction(() => document.fullscreenElement?.id === 'stage', { timeout: 10000 });
   // Any key that reached the fire would stop it: it goes on drawing.
-  const drawn = await page.evaluate(() => introPage.stats.drawn);
-  await page.waitForFunction((n) => introPage.stats.drawn > n + 20, { timeout: 10000 }, drawn);
+  const drawn = await page.evaluate(() => introPage.stats.pictures);
+  await page.waitForFunction((n) => introPage.stats.pictures > n + 20, { timeout: 10000 }, drawn);
   await holdKey(page, 'F11');
   await page.waitForFunction(() => document.fullscreenElement === null, { timeout: 10000 });
   await page.click('#fullscreen');

@@ -17,7 +17,7 @@ test('over 10 s zendok shows about 70 retraces a second, none skipped, each pict
     const run = await page.evaluate(() => ({
       ...introPage.stats,
       lateness: undefined,
-      drawLateness: undefined,
+      pictureLateness: undefined,
       seconds: (introPage.endMs - introPage.startMs) / 1000,
     }));
     // 10 s of the clock is 700 retraces begun, and took 10 s on the wall.
@@ -37,8 +37,8 @@ test('over 10 s zendok shows about 70 retraces a second, none skipped, each pict
       if (differingPixels(picture, previous) !== 0) changed.push(retrace);
       previous = picture;
     }
-    assert.deepEqual(run.drawnRetraces, changed);
-    assert.equal(run.drawn, changed.length);
+    assert.deepEqual(run.pictureRetraces, changed);
+    assert.equal(run.pictures, changed.length);
     await page.close();
   } finally {
     native.remove();
@@ -49,7 +49,7 @@ test('a hidden page keeps the intro clock and skips its pictures', async () => {
   const page = await openIntro(session, 'zendok');
   await page.waitForFunction(() => introPage.stats.retraces > 70, { timeout: 20000 });
   const look = () =>
-    page.evaluate(() => ({ hidden: document.hidden, retraces: introPage.stats.retraces, drawn: introPage.stats.drawn, at: performance.now() }));
+    page.evaluate(() => ({ hidden: document.hidden, retraces: introPage.stats.retraces, drawn: introPage.stats.pictures, at: performance.now() }));
   const other = await session.browser.newPage();
   await other.bringToFront();
   // A hidden page has no animation frames: look on a timer.
@@ -64,8 +64,8 @@ test('a hidden page keeps the intro clock and skips its pictures', async () => {
   assert.ok(perSecond > 60 && perSecond < 75, `${perSecond.toFixed(1)} retraces a second out of sight`);
   // Back in sight it draws again, from the picture of the retrace it has reached.
   await page.bringToFront();
-  await page.waitForFunction((n) => !document.hidden && introPage.stats.drawn > n + 10, { timeout: 10000 }, later.drawn);
-  assert.ok((await page.evaluate(() => introPage.stats.lastDrawn)) > later.retraces);
+  await page.waitForFunction((n) => !document.hidden && introPage.stats.pictures > n + 10, { timeout: 10000 }, later.drawn);
+  assert.ok((await page.evaluate(() => introPage.stats.lastPicture)) > later.retraces);
   await other.close();
   await page.close();
 });

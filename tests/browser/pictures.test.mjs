@@ -63,7 +63,7 @@ test('lumora across a whole cycle shows the headless pictures, drawn only when t
 
     // Each picture the page drew differs from the one it drew before: the fade changes the
     // palette on every fourth retrace, and only those are drawn.
-    const drawn = await page.evaluate(() => introPage.stats.drawnRetraces);
+    const drawn = await page.evaluate(() => introPage.stats.pictureRetraces);
     assert.ok(drawn.length > 50, `drew ${drawn.length} pictures`);
     for (let i = 1; i < drawn.length; ++i) {
       const changed = differingPixels(native.picture(drawn[i]), native.picture(drawn[i - 1]));
@@ -125,7 +125,7 @@ test('the picture fills the largest 4:3 rectangle, enlarged by a whole number be
   ];
   for (const viewport of cases) {
     const page = await openIntro(session, 'zendok', '?limit=30s', viewport);
-    await page.waitForFunction(() => introPage.stats.drawn > 0, { timeout: 20000 });
+    await page.waitForFunction(() => introPage.stats.pictures > 0, { timeout: 20000 });
     const box = await page.evaluate(() => {
       const rect = (element) => element.getBoundingClientRect();
       const screen = document.getElementById('screen');

@@ -13,7 +13,7 @@ async function refusal(name, query) {
     phase: introPage.phase,
     error: introPage.error,
     shown: introPage.stats.shown,
-    drawn: introPage.stats.drawn,
+    drawn: introPage.stats.pictures,
     stageHidden: document.getElementById('stage').hidden,
   }));
   await page.close();

@@ -41,11 +41,11 @@ test('the index shows the three intros with their pictures and links to their pa
 
 test('each intro page loads only from its own site and at most 256 KB', async () => {
   for (const intro of ['zendok', 'lumora', 'vusk']) {
-    const { page, requests, responses } = await load(`${intro}.html`, () => window.introPage && introPage.stats.drawn > 0);
+    const { page, requests, responses } = await load(`${intro}.html`, () => window.introPage && introPage.stats.pictures > 0);
     for (const url of requests) assert.ok(url.startsWith(session.server.url), `${intro}: request to ${url}`);
     for (const response of responses) assert.equal(response.status, 200, response.url);
     const loaded = new Set(responses.map((response) => new URL(response.url).pathname));
-    for (const file of [`/${intro}.html`, '/page.js', '/page.css', '/intro_worker.js', `/${intro}.js`, `/${intro}.wasm`])
+    for (const file of [`/${intro}.html`, '/page_stats.js', '/page.js', '/page.css', '/intro_worker.js', `/${intro}.js`, `/${intro}.wasm`])
       assert.ok(loaded.has(file), `${intro}: ${file} not loaded`);
     const bytes = responses.reduce((sum, response) => sum + response.bytes, 0);
     assert.ok(bytes <= 256 * 1024, `${intro}: ${bytes} bytes`);

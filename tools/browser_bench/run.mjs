@@ -114,7 +114,7 @@ for (const run of runs) {
   const ms = (v) => `${v.toFixed(2)} ms`;
   console.log(
     s
-      ? `| ${run.name} | ${run.cpu.toFixed(3)} | ${s.shown} / ${s.skipped} | ${s.drawn} | ${ms(quantile(s.lateness, 0.5))} / ${ms(quantile(s.lateness, 0.95))} | ${ms(quantile(s.drawLateness, 0.5))} / ${ms(quantile(s.drawLateness, 0.95))} |`
+      ? `| ${run.name} | ${run.cpu.toFixed(3)} | ${s.shown} / ${s.skipped} | ${s.pictures} | ${ms(quantile(s.lateness, 0.5))} / ${ms(quantile(s.lateness, 0.95))} | ${ms(quantile(s.pictureLateness, 0.5))} / ${ms(quantile(s.pictureLateness, 0.95))} |`
       : `| ${run.name} | ${run.cpu.toFixed(3)} | | | | |`,
   );
 }
@@ -122,7 +122,7 @@ for (const run of runs) {
 console.log('\n| intro page | bytes | gzipped |');
 console.log('|---|---|---|');
 for (const intro of ['zendok', 'lumora', 'vusk']) {
-  const files = [`${intro}.html`, 'page.js', 'page.css', 'intro_worker.js', `${intro}.js`, `${intro}.wasm`];
+  const files = [`${intro}.html`, 'page_stats.js', 'page.js', 'page.css', 'intro_worker.js', `${intro}.js`, `${intro}.wasm`];
   let plain = 0;
   let gzipped = 0;
   for (const file of files) {

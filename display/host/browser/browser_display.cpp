@@ -6,7 +6,7 @@
 #include <chrono>
 #include <vector>
 
-#include "host/browser/page.hpp"
+#include "host/browser/worker.hpp"
 #include "host/pc/retrace_timing.hpp"
 #include "host/scan_out/picture_watch.hpp"
 #include "host/scan_out/scan_out.hpp"
@@ -49,14 +49,14 @@ class BrowserDisplay final : public Display {
 
   void begin(WallClock::time_point wall_start) override {
     start_ = wall_start;
-    page_begin(in_ms(wall_start.time_since_epoch()));
+    worker_begin(in_ms(wall_start.time_since_epoch()), worker_input_down, worker_release_all);
   }
 
   void show(const Adapter&, const RgbPicture* rgb, uint64_t retrace, const host::PictureWatch& pictures) override {
     const WallClock::time_point due = start_ + nanoseconds(retrace_start_ns(retrace));
-    page_retrace(static_cast<double>(retrace), in_ms(WallClock::now() - due));
+    worker_retrace(static_cast<double>(retrace), in_ms(WallClock::now() - due));
     // Out of sight the clock goes on and pictures are skipped; the first one back is drawn.
-    if (page_hidden() != 0) {
+    if (worker_hidden() != 0) {
       redraw_ = true;
       return;
     }
@@ -65,7 +65,7 @@ class BrowserDisplay final : public Display {
     drawn_ = pictures.number();
     rgba_.resize(rgb->pixels.size());
     for (size_t i = 0; i < rgb->pixels.size(); ++i) rgba_[i] = rgba_word(rgb->pixels[i]);
-    page_draw(reinterpret_cast<const uint8_t*>(rgba_.data()), rgb->width, rgb->height, static_cast<double>(retrace));
+    worker_draw(reinterpret_cast<const uint8_t*>(rgba_.data()), rgb->width, rgb->height, static_cast<double>(retrace));
     redraw_ = false;
   }
 
@@ -76,7 +76,7 @@ class BrowserDisplay final : public Display {
     // of a retrace, a key byte) is spun.
     const WallClock::duration left = deadline - WallClock::now();
     if (left >= milliseconds(1)) {
-      page_wait(static_cast<int>(std::chrono::ceil<milliseconds>(left).count()));
+      worker_wait(static_cast<int>(std::chrono::ceil<milliseconds>(left).count()));
     } else {
       while (WallClock::now() < deadline) {
       }
@@ -90,11 +90,11 @@ class BrowserDisplay final : public Display {
 
  private:
   static void take_input(InputSink& sink) {
-    for (int event = page_next_input(); event >= 0; event = page_next_input()) {
-      if (event == page_release_all) {
+    for (int event = worker_next_input(); event >= 0; event = worker_next_input()) {
+      if (event == worker_release_all) {
         sink.release_all();
       } else {
-        sink.key({{static_cast<uint8_t>(event & 0xFF), (event >> 8 & 1) != 0}, (event >> 9 & 1) != 0});
+        sink.key({{static_cast<uint8_t>(event & 0xFF), (event & worker_input_extended) != 0}, (event & worker_input_down) != 0});
       }
     }
   }

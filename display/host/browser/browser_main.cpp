@@ -8,7 +8,7 @@
 #include "console.hpp"
 #include "host/browser/browser_display.hpp"
 #include "host/browser/code_keys.hpp"
-#include "host/browser/page.hpp"
+#include "host/browser/worker.hpp"
 #include "host/browser/text_screen_html.hpp"
 #include "host/browser/url_settings.hpp"
 #include "host/machine/machine.hpp"
@@ -23,8 +23,8 @@ std::string take_text(char* text) {
 
 std::vector<host::browser::UrlParameter> url_parameters() {
   std::vector<host::browser::UrlParameter> parameters;
-  for (int i = 0, count = page_parameter_count(); i < count; ++i)
-    parameters.push_back({take_text(page_parameter(i, 0)), take_text(page_parameter(i, 1))});
+  for (int i = 0, count = worker_parameter_count(); i < count; ++i)
+    parameters.push_back({take_text(worker_parameter(i, 0)), take_text(worker_parameter(i, 1))});
   return parameters;
 }
 
@@ -45,12 +45,12 @@ int main() {
   host::browser::PageSettings page;
   std::string error;
   if (!host::browser::read_url_settings(url_parameters(), page, error)) {
-    page_refuse(error.c_str());
+    worker_refuse(error.c_str());
     return 2;
   }
   for (const host::browser::CodeKey& entry : host::browser::code_keys()) {
     const std::string code(entry.code);
-    page_take_key(code.c_str(), entry.key.make, entry.key.extended ? 1 : 0);
+    worker_take_key(code.c_str(), entry.key.make | (entry.key.extended ? worker_input_extended : 0));
   }
 
   std::unique_ptr<host::Display> display = host::browser::make_browser_display(page.limited);
@@ -61,6 +61,6 @@ int main() {
 
   const host::Adapter& adapter = host::last_adapter();
   const std::string screen = adapter.graphics() ? std::string() : host::browser::text_screen_html(adapter);
-  page_end(result.exit_code, screen.c_str(), end_message(result).c_str());
+  worker_end(result.exit_code, screen.c_str(), end_message(result).c_str());
   return result.exit_code;
 }

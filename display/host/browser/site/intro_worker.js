@@ -1,7 +1,7 @@
 // The intro's program runs here, in a worker off the page's main thread: there its retrace
 // clock keeps time to a fraction of a millisecond however busy the page is with drawing,
-// and it hands every changed picture to the page (page.js) to draw. This is Module.page of
-// page_imports.js.
+// and it hands every changed picture to the page (page.js) to draw. This is Module.worker
+// of worker_imports.js; ../README.md has the messages.
 'use strict';
 
 var Module;
@@ -31,20 +31,20 @@ var Module;
     if (wakeUp !== null && event.data === waits) timer = setTimeout(wake, timerMs);
   };
 
-  const page = {
+  const worker = {
     parameters: [],
 
     refuse(error) {
       postMessage({ type: 'refuse', error });
     },
 
-    takeKey(code, make, extended) {
-      keys.push([code, make | (extended << 8)]);
+    takeKey(code, key) {
+      keys.push([code, key]);
     },
 
-    begin(startMs) {
+    begin(startMs, down, releaseAll) {
       // The page's clock counts from its own origin.
-      postMessage({ type: 'begin', start: performance.timeOrigin + startMs, keys });
+      postMessage({ type: 'begin', start: performance.timeOrigin + startMs, keys, down, releaseAll });
     },
 
     nextInput() {
@@ -87,7 +87,7 @@ var Module;
   };
 
   Module = {
-    page,
+    worker,
     print: (line) => postMessage({ type: 'print', line }),
     printErr: (line) => postMessage({ type: 'print', line }),
     onAbort: (what) => postMessage({ type: 'abort', what: String(what) }),
@@ -96,7 +96,7 @@ var Module;
   onmessage = (event) => {
     const message = event.data;
     if (message.type === 'start') {
-      page.parameters = message.parameters;
+      worker.parameters = message.parameters;
       hidden = message.hidden;
       importScripts(message.intro + '.js');
     } else if (message.type === 'input') {

@@ -19,29 +19,30 @@
   const screenContext = screen.getContext('2d', { alpha: false });
   let image = null;
 
-  const releaseAll = 1 << 12;
-  const keys = new Map();  // KeyboardEvent.code -> make | extended << 8
+  const keys = new Map();  // KeyboardEvent.code -> its input word, from the worker
   const kept = new Set();  // codes whose events stay the page's (the fullscreen keys)
+  let downBit = 0;         // the input word's bits, from the worker
+  let releaseAll = 0;
   let pointers = 0;
 
   let phase = 'loading';
-  let startMs = 0;
-  let endMs = 0;
-  const retraceMs = 1000 / 70.086;
-  const stats = {
-    retraces: 0,       // the last retrace begun
-    shown: 0,          // retraces the program handed over
-    skipped: 0,        // retraces the machine left out because it fell behind
-    skippedRetraces: [],
-    drawn: 0,          // pictures drawn (a retrace whose picture changed)
-    lastDrawn: 0,      // the retrace of the picture on the canvas
-    drawnRetraces: [],
-    lateness: [],      // ms past its time at which each retrace was handed over
-    drawLateness: [],  // ms past its time at which each picture was drawn here
-  };
-  const keep = 1 << 20;  // at most this many entries in each list
-  const waiting = [];    // tests: who waits for a picture
   const state = { exitCode: null, message: '' };
+  const probe = pageStats({
+    get phase() {
+      return phase;
+    },
+    get error() {
+      return phase === 'refused' ? status.textContent : '';
+    },
+    get exitCode() {
+      return state.exitCode;
+    },
+    get message() {
+      return state.message;
+    },
+    textRows: () => textScreen.textContent.split('\n').slice(0, 25),
+  });
+  let held = null;  // the buffer of the picture on the canvas, back to the worker when replaced
 
   const worker = new Worker('intro_worker.js');
   const send = (event) => worker.postMessage({ type: 'input', event });
@@ -100,7 +101,7 @@
     textScreen.style.transform = 'scaleX(' + (natural > 0 ? rect.width / natural : 1) + ')';
   }
 
-  function draw(pixels, width, height, retrace) {
+  function draw(pixels, width, height) {
     if (picture.width !== width || picture.height !== height || image === null) {
       picture.width = width;
       picture.height = height;
@@ -113,22 +114,6 @@
       pictureContext.putImageData(image, 0, 0);
       paint();
     }
-    stats.drawn += 1;
-    stats.lastDrawn = retrace;
-    if (stats.drawnRetraces.length < keep) {
-      stats.drawnRetraces.push(retrace);
-      stats.drawLateness.push(performance.now() - (startMs + retrace * retraceMs));
-    }
-    for (let i = waiting.length - 1; i >= 0; --i) {
-      if (retrace >= waiting[i].retrace) waiting.splice(i, 1)[0].resolve(readPicture());
-    }
-  }
-
-  function readPicture() {
-    const data = pictureContext.getImageData(0, 0, picture.width, picture.height).data;
-    let binary = '';
-    for (let i = 0; i < data.length; i += 0x8000) binary += String.fromCharCode.apply(null, data.subarray(i, i + 0x8000));
-    return { retrace: stats.lastDrawn, width: picture.width, height: picture.height, rgba: btoa(binary) };
   }
 
   // --- what the program hands over ------------------------------------------------------
@@ -142,7 +127,7 @@
 
   function end(exitCode, screenHtml, message) {
     phase = 'ended';
-    endMs = performance.now();
+    probe.end();
     kept.clear();
     if (screenHtml !== '') {
       textScreen.innerHTML = screenHtml;
@@ -155,7 +140,6 @@
     state.exitCode = exitCode;
     state.message = message;
     layout();
-    for (const waiter of waiting.splice(0)) waiter.resolve(null);
   }
 
   worker.onmessage = (event) => {
@@ -163,23 +147,23 @@
     switch (message.type) {
       case 'begin':
         phase = 'running';
-        startMs = message.start - performance.timeOrigin;
+        probe.begin(message.start - performance.timeOrigin);
         for (const [code, key] of message.keys) keys.set(code, key);
+        downBit = message.down;
+        releaseAll = message.releaseAll;
         status.textContent = '';
         break;
       case 'retrace':
-        for (let missed = stats.retraces + 1; missed < message.retrace; ++missed) {
-          stats.skipped += 1;
-          if (stats.skippedRetraces.length < keep) stats.skippedRetraces.push(missed);
-        }
-        stats.retraces = message.retrace;
-        stats.shown += 1;
-        if (stats.lateness.length < keep) stats.lateness.push(message.lateness);
+        probe.retrace(message.retrace, message.lateness);
         break;
-      case 'draw':
-        draw(new Uint8ClampedArray(message.pixels), message.width, message.height, message.retrace);
-        worker.postMessage({ type: 'drawn', pixels: message.pixels }, [message.pixels]);
+      case 'draw': {
+        const pixels = new Uint8ClampedArray(message.pixels);
+        probe.picture(pixels, message.width, message.height, message.retrace);
+        draw(pixels, message.width, message.height);
+        if (held !== null) worker.postMessage({ type: 'drawn', pixels: held }, [held]);
+        held = message.pixels;
         break;
+      }
       case 'end':
         end(message.exitCode, message.screenHtml, message.message);
         break;
@@ -210,9 +194,9 @@
     }
   }
 
-  function onKey(event, down) {
+  function onKey(event, isDown) {
     // F11 and Alt+Enter are the page's, as they are the window's: the intro never sees them.
-    if (down && !event.repeat && (event.code === 'F11' || (event.code === 'Enter' && event.altKey))) {
+    if (isDown && !event.repeat && (event.code === 'F11' || (event.code === 'Enter' && event.altKey))) {
       event.preventDefault();
       kept.add(event.code);
       toggleFullscreen();
@@ -220,7 +204,7 @@
     }
     if (kept.has(event.code)) {
       event.preventDefault();
-      if (!down) kept.delete(event.code);
+      if (!isDown) kept.delete(event.code);
       return;
     }
     if (phase !== 'running') return;
@@ -228,7 +212,7 @@
     if (key === undefined) return;
     event.preventDefault();
     // A key held down repeats as further make codes, as a PC keyboard repeats.
-    send(key | (down ? 1 << 9 : 0));
+    send(key | (isDown ? downBit : 0));
   }
 
   addEventListener('keydown', (event) => onKey(event, true), true);
@@ -241,9 +225,9 @@
   });
 
   // A finger (or a mouse button) on the picture is Space, held as long as it is down.
-  function space(down) {
+  function space(isDown) {
     const key = keys.get('Space');
-    if (phase === 'running' && key !== undefined) send(key | (down ? 1 << 9 : 0));
+    if (phase === 'running' && key !== undefined) send(key | (isDown ? downBit : 0));
   }
   stage.addEventListener('pointerdown', (event) => {
     if (phase !== 'running') return;
@@ -266,42 +250,6 @@
     worker.postMessage({ type: 'hidden', hidden: document.hidden });
     if (!document.hidden) layout();
   });
-
-  // --- what tests and benchmarks read ---------------------------------------------------
-
-  window.introPage = {
-    get phase() {
-      return phase;
-    },
-    get error() {
-      return phase === 'refused' ? status.textContent : '';
-    },
-    get exitCode() {
-      return state.exitCode;
-    },
-    get message() {
-      return state.message;
-    },
-    stats,
-    // performance.now() when the run began (retrace 0) and when it ended.
-    get startMs() {
-      return startMs;
-    },
-    get endMs() {
-      return endMs;
-    },
-    // The picture as drawn for the first retrace at or after `retrace`, at its own size:
-    // { retrace, width, height, rgba (base64) }; null if the run ends first.
-    pictureAt(retrace) {
-      if (phase === 'ended') return Promise.resolve(null);
-      if (stats.drawn > 0 && stats.lastDrawn >= retrace) return Promise.resolve(readPicture());
-      return new Promise((resolve) => waiting.push({ retrace, resolve }));
-    },
-    // The text screen the run ended on, row by row.
-    textRows() {
-      return textScreen.textContent.split('\n').slice(0, 25);
-    },
-  };
 
   worker.postMessage({
     type: 'start',

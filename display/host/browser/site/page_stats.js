@@ -1,0 +1,100 @@
+// What the tests and benchmarks read of an intro page, as window.introPage: the phase, how
+// the run ended, the counts of retraces and pictures, and every picture the worker hands
+// over. page.js calls the hooks this returns; nothing here changes what the page does.
+'use strict';
+
+// `page` gives { phase, error, exitCode, message, textRows() } as getters.
+function pageStats(page) {
+  const retraceMs = 1000 / 70.086;
+  const stats = {
+    retraces: 0,       // the last retrace begun
+    shown: 0,          // retraces the program handed over
+    skipped: 0,        // retraces the machine left out because it fell behind
+    skippedRetraces: [],
+    pictures: 0,       // pictures handed over (a retrace whose picture changed)
+    lastPicture: 0,      // the retrace of the newest picture
+    pictureRetraces: [],
+    lateness: [],      // ms past its time at which each retrace was handed over
+    pictureLateness: [],  // ms past its time at which each picture was received here
+  };
+  const keep = 1 << 20;  // at most this many entries in each list
+  const waiting = [];    // who waits for a picture
+  let startMs = 0;
+  let endMs = 0;
+  let last = null;       // the newest picture as the tests read it
+
+  const encode = (pixels, width, height, retrace) => {
+    let binary = '';
+    for (let i = 0; i < pixels.length; i += 0x8000) binary += String.fromCharCode.apply(null, pixels.subarray(i, i + 0x8000));
+    return { retrace, width, height, rgba: btoa(binary) };
+  };
+  let newest = null;  // () => the newest picture, encoded only when asked for
+
+  window.introPage = {
+    get phase() {
+      return page.phase;
+    },
+    get error() {
+      return page.error;
+    },
+    get exitCode() {
+      return page.exitCode;
+    },
+    get message() {
+      return page.message;
+    },
+    stats,
+    // performance.now() when the run began (retrace 0) and when it ended.
+    get startMs() {
+      return startMs;
+    },
+    get endMs() {
+      return endMs;
+    },
+    // The picture handed over for the first retrace at or after `retrace`, at its own size:
+    // { retrace, width, height, rgba (base64) }; null if the run ends first.
+    pictureAt(retrace) {
+      if (page.phase === 'ended') return Promise.resolve(null);
+      if (stats.pictures > 0 && stats.lastPicture >= retrace) return Promise.resolve(last ?? newest());
+      return new Promise((resolve) => waiting.push({ retrace, resolve }));
+    },
+    // The text screen the run ended on, row by row.
+    textRows() {
+      return page.textRows();
+    },
+  };
+
+  return {
+    begin(start) {
+      startMs = start;
+    },
+    retrace(retrace, lateness) {
+      for (let missed = stats.retraces + 1; missed < retrace; ++missed) {
+        stats.skipped += 1;
+        if (stats.skippedRetraces.length < keep) stats.skippedRetraces.push(missed);
+      }
+      stats.retraces = retrace;
+      stats.shown += 1;
+      if (stats.lateness.length < keep) stats.lateness.push(lateness);
+    },
+    // Every picture as it comes from the worker, whether the page draws it or a newer one.
+    picture(pixels, width, height, retrace) {
+      stats.pictures += 1;
+      stats.lastPicture = retrace;
+      if (stats.pictureRetraces.length < keep) {
+        stats.pictureRetraces.push(retrace);
+        stats.pictureLateness.push(performance.now() - (startMs + retrace * retraceMs));
+      }
+      // The page holds these pixels until the next picture comes: encoded only when asked.
+      last = null;
+      newest = () => (last = encode(pixels, width, height, retrace));
+      for (let i = waiting.length - 1; i >= 0; --i) {
+        if (retrace >= waiting[i].retrace) waiting.splice(i, 1)[0].resolve(last ?? newest());
+      }
+    },
+    end() {
+      endMs = performance.now();
+      for (const waiter of waiting.splice(0)) waiter.resolve(null);
+    },
+  };
+}
