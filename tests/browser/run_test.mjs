@@ -1,7 +1,7 @@
 // Runs one browser test file under node's test runner, or skips it (exit code 77, which
 // CTest counts as skipped) with one line naming what is missing and the command that makes it.
 //
-//   node run_test.mjs FILE.test.mjs
+//   node run_test.mjs FILE.test.mjs [--no-site]     --no-site: the file needs no built site
 import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
@@ -16,14 +16,17 @@ function skip(reason) {
   process.exit(77);
 }
 
-for (const intro of ['zendok', 'lumora', 'vusk']) {
+const needsSite = !process.argv.includes('--no-site');
+for (const intro of needsSite ? ['zendok', 'lumora', 'vusk'] : []) {
   if (!fs.existsSync(path.join(site, `${intro}.wasm`)))
     skip(`no ${intro}.wasm in ${site}; the build makes the site when Debian's emscripten is installed (./intro test installs it)`);
 }
-if (!fs.existsSync(path.join(root, 'node_modules', 'puppeteer-core')))
-  skip(`puppeteer-core is not installed; install it with: (cd ${root} && PUPPETEER_SKIP_DOWNLOAD=1 npm ci)`);
+for (const module of ['puppeteer-core', 'serve-static']) {
+  if (!fs.existsSync(path.join(root, 'node_modules', module)))
+    skip(`${module} is not installed; install it with: (cd ${root} && PUPPETEER_SKIP_DOWNLOAD=1 npm ci)`);
+}
 
-const result = spawnSync(process.execPath, ['--test', '--test-reporter=spec', path.resolve(here, process.argv[2])], {
+const result = spawnSync(process.execPath, ['--expose-gc', '--test', '--test-reporter=spec', path.resolve(here, process.argv[2])], {
   stdio: 'inherit',
 });
 process.exit(result.status ?? 1);
