@@ -10,6 +10,7 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { after, before } from 'node:test';
+import { pathToFileURL } from 'node:url';
 import { promisify } from 'node:util';
 
 import { PNG } from 'pngjs';
@@ -21,6 +22,8 @@ import { serve } from '../../tools/web/serve.mjs';
 const run = promisify(execFile);
 
 export const site = process.env.INTRO_SITE;
+// The site as a page saved to disk opens it.
+export const siteOnDisk = site ? pathToFileURL(site).href + '/' : '';
 export const programs = process.env.INTRO_PROGRAMS;
 
 export function temporaryFolder(name) {
@@ -64,14 +67,15 @@ export function browserForFile() {
   return session;
 }
 
-// An intro's page with these URL parameters, once the program has started or refused.
-export async function openIntro(session, name, query = '', viewport = { width: 960, height: 760 }) {
+// An intro's page with these URL parameters, once the program has started or refused; from
+// the site's server, or from `base` (siteOnDisk).
+export async function openIntro(session, name, query = '', viewport = { width: 960, height: 760 }, base = session.server.url) {
   const page = await session.browser.newPage();
   const errors = [];
   page.on('pageerror', (error) => errors.push(error.message));
   page.errors = errors;
   await page.setViewport(viewport);
-  await page.goto(`${session.server.url}${name}.html${query}`);
+  await page.goto(`${base}${name}.html${query}`);
   await page.waitForFunction(() => window.introPage && introPage.phase !== 'loading', { timeout: 20000 });
   return page;
 }

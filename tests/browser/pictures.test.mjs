@@ -10,6 +10,7 @@ import {
   nativeRun,
   openIntro,
   pictureAt,
+  siteOnDisk,
   textCells,
   waitForEnd,
 } from './harness.mjs';
@@ -100,11 +101,11 @@ test('lumora across a whole cycle shows the headless pictures, drawn only when t
   }
 });
 
-test('vusk shows the headless pictures', async () => {
+test('vusk opened from disk shows the headless pictures', async () => {
   const native = await nativeRun('vusk', { ZENDOK_LIMIT: '4s' });
   try {
     assert.equal(native.exitCode, 124);
-    const page = await openIntro(session, 'vusk', '?limit=4s');
+    const page = await openIntro(session, 'vusk', '?limit=4s', undefined, siteOnDisk);
     const compared = await comparePictures(page, native, [1, 100, 200]);
     assert.ok(compared.length >= 2, `compared ${compared}`);
     const end = await waitForEnd(page);

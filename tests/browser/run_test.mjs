@@ -18,8 +18,8 @@ function skip(reason) {
 
 const needsSite = !process.argv.includes('--no-site');
 for (const intro of needsSite ? ['zendok', 'lumora', 'vusk'] : []) {
-  if (!fs.existsSync(path.join(site, `${intro}.wasm`)))
-    skip(`no ${intro}.wasm in ${site}; the build makes the site when Debian's emscripten is installed (./intro test installs it)`);
+  if (!fs.existsSync(path.join(site, `${intro}.html`)))
+    skip(`no ${intro}.html in ${site}; the build makes the site when Debian's emscripten is installed (./intro test installs it)`);
 }
 for (const module of ['puppeteer-core', 'serve-static']) {
   if (!fs.existsSync(path.join(root, 'node_modules', module)))

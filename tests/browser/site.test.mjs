@@ -1,18 +1,22 @@
 // The site is self-contained: the index leads to the three pages, every request stays on
-// the site's own server, and each intro's page loads at most 256 KB.
+// the site's own server, and each intro is one file of at most 192 KB that plays from the
+// server and from disk alike, asking for nothing but itself.
 import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import path from 'node:path';
 import { test } from 'node:test';
 
-import { browserForFile } from './harness.mjs';
+import { browserForFile, site, siteOnDisk } from './harness.mjs';
 
 const session = browserForFile();
 
-// Loads a page and whatever it loads (the intro's worker and its code included), and lists
-// every request with the size of its answer.
-async function load(path, ready) {
+// Loads a page and whatever it loads, and lists every request with the size of its answer.
+async function load(url, ready) {
   const page = await session.browser.newPage();
   const requests = [];
   const sizes = [];
+  const errors = [];
+  page.on('pageerror', (error) => errors.push(error.message));
   page.on('request', (request) => requests.push(request.url()));
   page.on('response', (response) => {
     sizes.push(
@@ -22,33 +26,40 @@ async function load(path, ready) {
       ),
     );
   });
-  await page.goto(session.server.url + path);
-  await page.waitForFunction(ready, { timeout: 20000 });
-  return { page, requests, responses: await Promise.all(sizes) };
+  await page.goto(url);
+  await page.waitForFunction(ready, { timeout: 30000 });
+  return { page, requests, errors, responses: await Promise.all(sizes) };
 }
 
 test('the index shows the three intros with their pictures and links to their pages', async () => {
-  const { page, requests, responses } = await load('index.html', () =>
+  const { page, requests, responses } = await load(session.server.url + 'index.html', () =>
     Array.from(document.images).every((image) => image.complete && image.naturalWidth > 0),
   );
   const links = await page.evaluate(() => Array.from(document.querySelectorAll('a[href]'), (a) => a.getAttribute('href')));
   for (const intro of ['zendok', 'lumora', 'vusk']) assert.ok(links.includes(`${intro}.html`), `no link to ${intro}.html`);
+  const downloads = await page.evaluate(() => Array.from(document.querySelectorAll('a[download]'), (a) => [a.getAttribute('href'), a.textContent]));
+  assert.deepEqual(downloads, ['zendok', 'lumora', 'vusk'].map((intro) => [`${intro}.html`, 'download this intro as one file']));
   assert.equal(await page.evaluate(() => document.images.length), 3);
   for (const url of requests) assert.ok(url.startsWith(session.server.url), `request to ${url}`);
   for (const response of responses) assert.equal(response.status, 200, response.url);
   await page.close();
 });
 
-test('each intro page loads only from its own site and at most 256 KB', async () => {
+test('each intro is one file of at most 192 KB that plays from the server and from disk, asking for nothing else', async () => {
   for (const intro of ['zendok', 'lumora', 'vusk']) {
-    const { page, requests, responses } = await load(`${intro}.html`, () => window.introPage && introPage.stats.pictures > 0);
-    for (const url of requests) assert.ok(url.startsWith(session.server.url), `${intro}: request to ${url}`);
-    for (const response of responses) assert.equal(response.status, 200, response.url);
-    const loaded = new Set(responses.map((response) => new URL(response.url).pathname));
-    for (const file of [`/${intro}.html`, '/page_stats.js', '/page.js', '/page.css', '/intro_worker.js', `/${intro}.js`, `/${intro}.wasm`])
-      assert.ok(loaded.has(file), `${intro}: ${file} not loaded`);
-    const bytes = responses.reduce((sum, response) => sum + response.bytes, 0);
-    assert.ok(bytes <= 256 * 1024, `${intro}: ${bytes} bytes`);
-    await page.close();
+    const bytes = fs.statSync(path.join(site, `${intro}.html`)).size;
+    assert.ok(bytes <= 192 * 1024, `${intro}.html: ${bytes} bytes`);
+    for (const base of [session.server.url, siteOnDisk]) {
+      const url = `${base}${intro}.html?limit=1s`;
+      const { page, requests, errors } = await load(url, () => window.introPage && introPage.phase === 'ended');
+      assert.deepEqual(
+        requests.filter((request) => !request.startsWith('blob:') && !request.startsWith('data:')),
+        [url],
+      );
+      assert.equal(await page.evaluate(() => introPage.exitCode), 124, url);
+      assert.equal(await page.evaluate(() => introPage.message), 'ZENDOK_LIMIT: stopped after 1 s of intro time', url);
+      assert.deepEqual(errors, [], url);
+      await page.close();
+    }
   }
 });

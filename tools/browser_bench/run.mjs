@@ -25,7 +25,7 @@ function fail(message) {
   process.exit(2);
 }
 
-if (!fs.existsSync(path.join(site, 'zendok.wasm'))) fail(`no site at ${site} (build it first: ./intro test or cmake --build --preset release)`);
+if (!fs.existsSync(path.join(site, 'zendok.html'))) fail(`no site at ${site} (build it first: ./intro test or cmake --build --preset release)`);
 if (!fs.existsSync(chromium)) fail(`no browser at ${chromium} (apt-get install chromium)`);
 let puppeteer;
 try {
@@ -122,7 +122,7 @@ for (const run of runs) {
 console.log('\n| intro page | bytes | gzipped |');
 console.log('|---|---|---|');
 for (const intro of ['zendok', 'lumora', 'vusk']) {
-  const files = [`${intro}.html`, 'page_stats.js', 'page.js', 'page.css', 'intro_worker.js', `${intro}.js`, `${intro}.wasm`];
+  const files = [`${intro}.html`];
   let plain = 0;
   let gzipped = 0;
   for (const file of files) {

@@ -98,7 +98,9 @@ var Module;
     if (message.type === 'start') {
       worker.parameters = message.parameters;
       hidden = message.hidden;
-      importScripts(message.intro + '.js');
+      // startIntro() is the intro's module, put after this script by the build.
+      Module.wasmBinary = message.wasm;
+      startIntro(Module);
     } else if (message.type === 'input') {
       input.push(message.event);
       if (wakeUp !== null) wake();

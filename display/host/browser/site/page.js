@@ -1,10 +1,10 @@
 // One intro page: the picture on the canvas, the keys and taps, fullscreen, and how the run
-// ended. The program runs in a worker (intro_worker.js); the page starts it with the URL's
-// parameters, draws what it hands over and sends it the keys.
+// ended. The program runs in a worker (intro_worker.js); the page unpacks the worker's code
+// and the WebAssembly from itself, starts it with the URL's parameters, draws what it hands
+// over and sends it the keys.
 'use strict';
 
 (function () {
-  const intro = document.body.dataset.intro;
   const stage = document.getElementById('stage');
   const screen = document.getElementById('screen');
   const textScreen = document.getElementById('text');
@@ -44,8 +44,8 @@
   });
   let held = null;  // the buffer of the picture on the canvas, back to the worker when replaced
 
-  const worker = new Worker('intro_worker.js');
-  const send = (event) => worker.postMessage({ type: 'input', event });
+  let worker = null;
+  const send = (event) => worker?.postMessage({ type: 'input', event });
 
   // --- the picture ----------------------------------------------------------------------
 
@@ -142,7 +142,7 @@
     layout();
   }
 
-  worker.onmessage = (event) => {
+  function onMessage(event) {
     const message = event.data;
     switch (message.type) {
       case 'begin':
@@ -178,11 +178,12 @@
         status.textContent = 'the intro stopped: ' + message.what;
         break;
     }
-  };
-  worker.onerror = (event) => {
+  }
+
+  function fail(why) {
     phase = 'failed';
-    status.textContent = 'the intro could not start: ' + event.message;
-  };
+    status.textContent = 'the intro could not start: ' + why;
+  }
 
   // --- keys, taps, focus ----------------------------------------------------------------
 
@@ -251,11 +252,28 @@
     if (!document.hidden) layout();
   });
 
-  worker.postMessage({
-    type: 'start',
-    intro,
-    parameters: Array.from(new URLSearchParams(location.search)),
-    hidden: document.hidden,
-  });
+  // The worker's code and the WebAssembly lie gzipped in base64 in the page itself, so that
+  // the one file plays from disk too, where no worker can be loaded from a file.
+  function unpack(id) {
+    const bytes = Uint8Array.from(atob(document.getElementById(id).textContent.trim()), (c) => c.charCodeAt(0));
+    return new Response(new Blob([bytes]).stream().pipeThrough(new DecompressionStream('gzip'))).arrayBuffer();
+  }
+
+  async function start() {
+    const [code, wasm] = await Promise.all([unpack('worker-code'), unpack('intro-wasm')]);
+    const url = URL.createObjectURL(new Blob([code], { type: 'text/javascript' }));
+    worker = new Worker(url);
+    worker.onmessage = (event) => {
+      URL.revokeObjectURL(url);
+      onMessage(event);
+    };
+    worker.onerror = (event) => fail(event.message);
+    worker.postMessage(
+      { type: 'start', parameters: Array.from(new URLSearchParams(location.search)), hidden: document.hidden, wasm },
+      [wasm],
+    );
+  }
+
+  start().catch((error) => fail(error.message));
   layout();
 })();
