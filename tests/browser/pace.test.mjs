@@ -45,11 +45,39 @@ test('over 10 s zendok shows about 70 retraces a second, none skipped, each pict
   }
 });
 
+test('the page draws the newest picture at most once per animation frame', async () => {
+  const page = await openIntro(session, 'zendok', '?limit=3s');
+  // The page's own frames, counted from before its first picture to after its last.
+  await page.evaluate(() => {
+    window.frames = 0;
+    const count = () => {
+      window.frames += 1;
+      requestAnimationFrame(count);
+    };
+    requestAnimationFrame(count);
+  });
+  await waitForEnd(page);
+  await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
+  const run = await page.evaluate(() => ({ frames: window.frames, ...introPage.stats, lateness: undefined, pictureLateness: undefined }));
+  // 3 s of fire is about 210 pictures; a 60 Hz screen has about 180 frames for them.
+  assert.ok(run.pictures > 150, `${run.pictures} pictures handed over`);
+  assert.ok(run.painted <= run.frames, `${run.painted} paints in ${run.frames} frames`);
+  assert.ok(run.painted > 0);
+  assert.equal(run.stalePaints, 0);
+  await page.close();
+});
+
 test('a hidden page keeps the intro clock and skips its pictures', async () => {
   const page = await openIntro(session, 'zendok');
   await page.waitForFunction(() => introPage.stats.retraces > 70, { timeout: 20000 });
   const look = () =>
-    page.evaluate(() => ({ hidden: document.hidden, retraces: introPage.stats.retraces, drawn: introPage.stats.pictures, at: performance.now() }));
+    page.evaluate(() => ({
+      hidden: document.hidden,
+      retraces: introPage.stats.retraces,
+      drawn: introPage.stats.pictures,
+      painted: introPage.stats.painted,
+      at: performance.now(),
+    }));
   const other = await session.browser.newPage();
   await other.bringToFront();
   // A hidden page has no animation frames: look on a timer.
@@ -59,12 +87,13 @@ test('a hidden page keeps the intro clock and skips its pictures', async () => {
   await page.waitForFunction((n) => introPage.stats.retraces >= n + 140, { timeout: 20000, polling: 50 }, hidden.retraces);
   const later = await look();
   assert.ok(later.hidden);
-  assert.ok(later.drawn - hidden.drawn <= 1, `drew ${later.drawn - hidden.drawn} pictures out of sight`);
+  assert.ok(later.drawn - hidden.drawn <= 1, `handed over ${later.drawn - hidden.drawn} pictures out of sight`);
+  assert.ok(later.painted - hidden.painted <= 1, `drew ${later.painted - hidden.painted} pictures out of sight`);
   const perSecond = ((later.retraces - hidden.retraces) * 1000) / (later.at - hidden.at);
   assert.ok(perSecond > 60 && perSecond < 75, `${perSecond.toFixed(1)} retraces a second out of sight`);
   // Back in sight it draws again, from the picture of the retrace it has reached.
   await page.bringToFront();
-  await page.waitForFunction((n) => !document.hidden && introPage.stats.pictures > n + 10, { timeout: 10000 }, later.drawn);
+  await page.waitForFunction((n) => !document.hidden && introPage.stats.painted > n + 10, { timeout: 10000 }, later.painted);
   assert.ok((await page.evaluate(() => introPage.stats.lastPicture)) > later.retraces);
   await other.close();
   await page.close();

@@ -15,7 +15,7 @@
   // The picture at its own size (320 x 200 or 720 x 400): what the program drew, and what
   // the enlarged copy on the screen canvas is made from.
   const picture = document.createElement('canvas');
-  const pictureContext = picture.getContext('2d', { willReadFrequently: true });
+  const pictureContext = picture.getContext('2d');
   const screenContext = screen.getContext('2d', { alpha: false });
   let image = null;
 
@@ -42,7 +42,12 @@
     },
     textRows: () => textScreen.textContent.split('\n').slice(0, 25),
   });
-  let held = null;  // the buffer of the picture on the canvas, back to the worker when replaced
+  // The worker hands over up to 70 pictures a second; the page draws at most one per
+  // animation frame, the newest, and none while hidden (no frames come then). Each buffer
+  // goes back to the worker once a newer one has taken its place.
+  let held = null;     // { buffer, width, height, retrace }: the picture on the canvas
+  let pending = null;  // the newest picture, not drawn yet
+  let frameAsked = false;
 
   let worker = null;
   const send = (event) => worker?.postMessage({ type: 'input', event });
@@ -101,19 +106,41 @@
     textScreen.style.transform = 'scaleX(' + (natural > 0 ? rect.width / natural : 1) + ')';
   }
 
-  function draw(pixels, width, height) {
+  function giveBack(shown) {
+    if (shown !== null) worker.postMessage({ type: 'drawn', pixels: shown.buffer }, [shown.buffer]);
+  }
+
+  function take(buffer, width, height, retrace) {
+    const pixels = new Uint8ClampedArray(buffer);
+    probe.picture(pixels, width, height, retrace);
+    giveBack(pending);
+    pending = { buffer, width, height, retrace };
+    if (!frameAsked) {
+      frameAsked = true;
+      requestAnimationFrame(drawNewest);
+    }
+  }
+
+  function drawNewest() {
+    frameAsked = false;
+    if (pending === null) return;
+    const { buffer, width, height, retrace } = pending;
     if (picture.width !== width || picture.height !== height || image === null) {
       picture.width = width;
       picture.height = height;
       image = new ImageData(width, height);
-      image.data.set(pixels);
+      image.data.set(new Uint8ClampedArray(buffer));
       pictureContext.putImageData(image, 0, 0);
       layout();
     } else {
-      image.data.set(pixels);
+      image.data.set(new Uint8ClampedArray(buffer));
       pictureContext.putImageData(image, 0, 0);
       paint();
     }
+    probe.painted(retrace);
+    giveBack(held);
+    held = pending;
+    pending = null;
   }
 
   // --- what the program hands over ------------------------------------------------------
@@ -156,14 +183,9 @@
       case 'retrace':
         probe.retrace(message.retrace, message.lateness);
         break;
-      case 'draw': {
-        const pixels = new Uint8ClampedArray(message.pixels);
-        probe.picture(pixels, message.width, message.height, message.retrace);
-        draw(pixels, message.width, message.height);
-        if (held !== null) worker.postMessage({ type: 'drawn', pixels: held }, [held]);
-        held = message.pixels;
+      case 'draw':
+        take(message.pixels, message.width, message.height, message.retrace);
         break;
-      }
       case 'end':
         end(message.exitCode, message.screenHtml, message.message);
         break;

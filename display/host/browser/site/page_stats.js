@@ -7,15 +7,17 @@
 function pageStats(page) {
   const retraceMs = 1000 / 70.086;
   const stats = {
-    retraces: 0,       // the last retrace begun
-    shown: 0,          // retraces the program handed over
-    skipped: 0,        // retraces the machine left out because it fell behind
+    retraces: 0,          // the last retrace begun
+    shown: 0,             // retraces the program handed over
+    skipped: 0,           // retraces the machine left out because it fell behind
     skippedRetraces: [],
-    pictures: 0,       // pictures handed over (a retrace whose picture changed)
-    lastPicture: 0,      // the retrace of the newest picture
+    pictures: 0,          // pictures handed over (a retrace whose picture changed)
+    lastPicture: 0,       // the retrace of the newest picture
     pictureRetraces: [],
-    lateness: [],      // ms past its time at which each retrace was handed over
+    lateness: [],         // ms past its time at which each retrace was handed over
     pictureLateness: [],  // ms past its time at which each picture was received here
+    painted: 0,           // pictures drawn on the screen (at most one per animation frame)
+    stalePaints: 0,       // of them, pictures older than the newest handed over
   };
   const keep = 1 << 20;  // at most this many entries in each list
   const waiting = [];    // who waits for a picture
@@ -91,6 +93,10 @@ function pageStats(page) {
       for (let i = waiting.length - 1; i >= 0; --i) {
         if (retrace >= waiting[i].retrace) waiting.splice(i, 1)[0].resolve(last ?? newest());
       }
+    },
+    painted(retrace) {
+      stats.painted += 1;
+      if (retrace !== stats.lastPicture) stats.stalePaints += 1;
     },
     end() {
       endMs = performance.now();
