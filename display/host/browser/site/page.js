@@ -25,7 +25,17 @@
   let releaseAll = 0;
   let pointers = 0;
 
-  let phase = 'loading';
+  // `embed` is the page's own: the intro alone in its frame, without the bar, started once it
+  // can be seen, telling the page around it when it starts and ends. The rest of the
+  // URL's parameters go to the program's settings reader.
+  const intro = document.body.dataset.intro;
+  const parameters = new URLSearchParams(location.search);
+  const embedValues = parameters.getAll('embed');
+  const embedded = embedValues.length > 0;
+  parameters.delete('embed');
+  if (embedded) document.body.classList.add('embed');
+
+  let phase = embedded ? 'waiting' : 'loading';
   const state = { exitCode: null, message: '' };
   const probe = pageStats({
     get phase() {
@@ -145,8 +155,14 @@
 
   // --- what the program hands over ------------------------------------------------------
 
+  // Messages to the page around an embedded intro: { source: 'zendok-intro', intro, event, ... }.
+  function tellParent(message) {
+    if (embedded && window.parent !== window) window.parent.postMessage({ source: 'zendok-intro', intro, ...message }, '*');
+  }
+
   function refuse(error) {
     phase = 'refused';
+    tellParent({ event: 'refused', error });
     stage.hidden = true;
     document.body.classList.add('refused');
     status.textContent = error;
@@ -154,6 +170,7 @@
 
   function end(exitCode, screenHtml, message) {
     phase = 'ended';
+    tellParent({ event: 'end', exitCode, message });
     probe.end();
     kept.clear();
     if (screenHtml !== '') {
@@ -179,6 +196,7 @@
         downBit = message.down;
         releaseAll = message.releaseAll;
         status.textContent = '';
+        tellParent({ event: 'start' });
         break;
       case 'retrace':
         probe.retrace(message.retrace, message.lateness);
@@ -282,6 +300,7 @@
   }
 
   async function start() {
+    phase = 'loading';
     const [code, wasm] = await Promise.all([unpack('worker-code'), unpack('intro-wasm')]);
     const url = URL.createObjectURL(new Blob([code], { type: 'text/javascript' }));
     worker = new Worker(url);
@@ -291,11 +310,29 @@
     };
     worker.onerror = (event) => fail(event.message);
     worker.postMessage(
-      { type: 'start', parameters: Array.from(new URLSearchParams(location.search)), hidden: document.hidden, wasm },
+      { type: 'start', parameters: Array.from(parameters), hidden: document.hidden, wasm },
       [wasm],
     );
   }
 
-  start().catch((error) => fail(error.message));
+  // An embedded intro starts once some of it can be seen; a page of its own at once.
+  function whenVisible(then) {
+    if (!embedded) return then();
+    const observer = new IntersectionObserver((entries) => {
+      if (entries.some((entry) => entry.isIntersecting)) {
+        observer.disconnect();
+        then();
+      }
+    });
+    observer.observe(stage);
+  }
+
+  if (embedValues.length > 1) {
+    refuse('URL parameter "embed" is given twice');
+  } else if (embedded && !['', '1'].includes(embedValues[0])) {
+    refuse(`URL parameter "embed" takes no value, or 1 (not "${embedValues[0]}")`);
+  } else {
+    whenVisible(() => start().catch((error) => fail(error.message)));
+  }
   layout();
 })();

@@ -1,0 +1,76 @@
+// The embed: an intro in another site's <iframe>, without the bar, filling its frame at 4:3,
+// started only once it can be seen, telling the page around it when it starts and ends.
+import assert from 'node:assert/strict';
+import { test } from 'node:test';
+
+import { browserForFile } from './harness.mjs';
+
+const session = browserForFile();
+
+// A host page of another origin (the browser's blank page) with the documented snippet below
+// the fold, keeping every message the frame sends.
+async function hostPage(src, size = { width: 480, height: 300 }) {
+  const page = await session.browser.newPage();
+  await page.setViewport({ width: 800, height: 600 });
+  await page.setContent(`<!doctype html>
+<body style="margin:0">
+<div style="height:2000px">above the fold</div>
+<iframe src="${src}" width="${size.width}" height="${size.height}" style="border:0" allow="fullscreen" title="intro"></iframe>
+<script>
+window.messages = [];
+addEventListener('message', (event) => {
+  if (event.data && event.data.source === 'zendok-intro') messages.push(event.data);
+});
+</script>
+</body>`);
+  const handle = await page.$('iframe');
+  const frame = await handle.contentFrame();
+  await frame.waitForFunction(() => window.introPage !== undefined, { timeout: 20000 });
+  return { page, handle, frame };
+}
+
+test('an embedded intro waits until it can be seen, then tells its parent it started and how it ended', async () => {
+  const { page, handle, frame } = await hostPage(`${session.server.url}zendok.html?embed&limit=1s`);
+  // Out of sight: loaded, but nothing runs. Two of the host's frames go by first.
+  await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
+  assert.equal(await frame.evaluate(() => introPage.phase), 'waiting');
+  assert.equal(await frame.evaluate(() => introPage.stats.retraces), 0);
+  assert.deepEqual(await page.evaluate(() => messages), []);
+
+  await handle.evaluate((element) => element.scrollIntoView());
+  await page.waitForFunction(() => messages.some((message) => message.event === 'end'), { timeout: 30000 });
+  assert.deepEqual(await page.evaluate(() => messages), [
+    { source: 'zendok-intro', intro: 'zendok', event: 'start' },
+    { source: 'zendok-intro', intro: 'zendok', event: 'end', exitCode: 124, message: 'ZENDOK_LIMIT: stopped after 1 s of intro time' },
+  ]);
+  await page.close();
+});
+
+test('an embedded intro has no bar and fills its frame at 4:3, however the frame is shaped', async () => {
+  for (const size of [{ width: 480, height: 300 }, { width: 300, height: 400 }, { width: 640, height: 480 }]) {
+    const { page, handle, frame } = await hostPage(`${session.server.url}lumora.html?embed=1&limit=2s`, size);
+    await handle.evaluate((element) => element.scrollIntoView());
+    await frame.waitForFunction(() => introPage.stats.painted > 0, { timeout: 20000 });
+    const box = await frame.evaluate(() => ({
+      bar: document.getElementById('bar').getBoundingClientRect().height,
+      picture: document.getElementById('screen').getBoundingClientRect().toJSON(),
+    }));
+    const label = JSON.stringify({ size, box });
+    assert.equal(box.bar, 0, label);
+    const width = Math.min(size.width, Math.floor((size.height * 4) / 3));
+    const height = Math.floor((width * 3) / 4);
+    assert.ok(Math.abs(box.picture.width - width) <= 1 && Math.abs(box.picture.height - height) <= 1, label);
+    assert.ok(Math.abs(box.picture.x * 2 + box.picture.width - size.width) <= 1, label);
+    assert.ok(Math.abs(box.picture.y * 2 + box.picture.height - size.height) <= 1, label);
+    await page.close();
+  }
+});
+
+test('a bad embed value is refused on the page and to the parent', async () => {
+  const { page, handle, frame } = await hostPage(`${session.server.url}vusk.html?embed=yes`);
+  await handle.evaluate((element) => element.scrollIntoView());
+  const error = 'URL parameter "embed" takes no value, or 1 (not "yes")';
+  assert.equal(await frame.evaluate(() => introPage.error), error);
+  assert.deepEqual(await page.evaluate(() => messages), [{ source: 'zendok-intro', intro: 'vusk', event: 'refused', error }]);
+  await page.close();
+});
