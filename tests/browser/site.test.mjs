@@ -6,7 +6,7 @@ import fs from 'node:fs';
 import path from 'node:path';
 import { test } from 'node:test';
 
-import { browserForFile, site, siteOnDisk } from './harness.mjs';
+import { browserForFile, openIntro, site, siteOnDisk, waitForEnd } from './harness.mjs';
 
 const session = browserForFile();
 
@@ -31,7 +31,7 @@ async function load(url, ready) {
   return { page, requests, errors, responses: await Promise.all(sizes) };
 }
 
-test('the index shows the three intros with their pictures and links to their pages', async () => {
+test('the index shows the three intros with their pictures, at most 400 KB in all, and links to their pages', async () => {
   const { page, requests, responses } = await load(session.server.url + 'index.html', () =>
     Array.from(document.images).every((image) => image.complete && image.naturalWidth > 0),
   );
@@ -42,6 +42,32 @@ test('the index shows the three intros with their pictures and links to their pa
   assert.equal(await page.evaluate(() => document.images.length), 3);
   for (const url of requests) assert.ok(url.startsWith(session.server.url), `request to ${url}`);
   for (const response of responses) assert.equal(response.status, 200, response.url);
+  const bytes = responses.reduce((sum, response) => sum + response.bytes, 0);
+  assert.ok(bytes <= 400 * 1024, `the index loads ${bytes} bytes`);
+  await page.close();
+});
+
+test('on a phone the bar of an intro page stays one line, whatever it says', async () => {
+  const phone = { width: 360, height: 640, isMobile: true, hasTouch: true, deviceScaleFactor: 2 };
+  const page = await openIntro(session, 'lumora', '?limit=1s', phone);
+  // One line: every visible item of the bar overlaps every other one vertically.
+  const bar = () =>
+    page.evaluate(() => {
+      const boxes = Array.from(document.getElementById('bar').children)
+        .filter((child) => !child.hidden && getComputedStyle(child).display !== 'none')
+        .map((child) => child.getBoundingClientRect())
+        .filter((box) => box.height > 0);
+      const oneLine = Math.max(...boxes.map((box) => box.top)) < Math.min(...boxes.map((box) => box.bottom));
+      return { height: document.getElementById('bar').getBoundingClientRect().height, items: boxes.length, oneLine };
+    });
+  const running = await bar();
+  // At the end it says the exit code and the limit's line, and shows Play again besides.
+  await waitForEnd(page);
+  const ended = await bar();
+  assert.ok(running.oneLine && ended.oneLine, JSON.stringify({ running, ended }));
+  assert.equal(ended.items, running.items + 2, "the status and Play again");
+  assert.ok(ended.height <= running.height + 1, JSON.stringify({ running, ended }));
+  assert.ok(running.height < 40, JSON.stringify(running));
   await page.close();
 });
 
