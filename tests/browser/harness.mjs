@@ -1,10 +1,11 @@
-// What the browser tests share: the site served on a free port, Debian's chromium headless
-// on a fresh profile, the intro pages, and the native programs' headless captures to hold
-// the pages' pictures to.
+// What the browser tests share: the site served on a free port, Debian's chromium or
+// firefox-esr headless on a fresh profile, the intro pages, and the native programs'
+// headless captures to hold the pages' pictures to.
 //
-//   INTRO_SITE      the built site (build/web/site)
-//   INTRO_PROGRAMS  the native programs (build/release/programs)
-//   INTRO_CHROMIUM  the browser (default /usr/bin/chromium)
+//   INTRO_SITE       the built site (build/web/site)
+//   INTRO_PROGRAMS   the native programs (build/release/programs)
+//   INTRO_BROWSER    chromium (the default) or firefox
+//   INTRO_CHROMIUM, INTRO_FIREFOX  where they are (tools/web/browsers.mjs)
 import { execFile } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
@@ -16,7 +17,7 @@ import { promisify } from 'node:util';
 import { PNG } from 'pngjs';
 import puppeteer from 'puppeteer-core';
 
-import { launchOptions } from '../../tools/web/chromium.mjs';
+import { launchOptions } from '../../tools/web/browsers.mjs';
 import { serve } from '../../tools/web/serve.mjs';
 
 const run = promisify(execFile);
@@ -25,6 +26,7 @@ export const site = process.env.INTRO_SITE;
 // The site as a page saved to disk opens it.
 export const siteOnDisk = site ? pathToFileURL(site).href + '/' : '';
 export const programs = process.env.INTRO_PROGRAMS;
+const browserName = process.env.INTRO_BROWSER || 'chromium';
 
 export function temporaryFolder(name) {
   return fs.mkdtempSync(path.join(os.tmpdir(), `zendok-${name}-`));
@@ -37,7 +39,7 @@ async function startBrowser() {
   const profile = temporaryFolder('profile');
   let browser;
   try {
-    browser = await puppeteer.launch(launchOptions(profile));
+    browser = await puppeteer.launch(launchOptions(profile, browserName));
   } catch (error) {
     await server.close();
     fs.rmSync(profile, { recursive: true, force: true });

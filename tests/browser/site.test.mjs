@@ -40,7 +40,7 @@ test('the index shows the three intros with their pictures, at most 400 KB in al
   const downloads = await page.evaluate(() => Array.from(document.querySelectorAll('a[download]'), (a) => [a.getAttribute('href'), a.textContent]));
   assert.deepEqual(downloads, ['zendok', 'lumora', 'vusk'].map((intro) => [`${intro}.html`, 'download this intro as one file']));
   assert.equal(await page.evaluate(() => document.images.length), 3);
-  for (const url of requests) assert.ok(url.startsWith(session.server.url), `request to ${url}`);
+  for (const url of requests) assert.ok(url.startsWith(session.server.url) || url.startsWith('data:'), `request to ${url}`);
   for (const response of responses) assert.equal(response.status, 200, response.url);
   const bytes = responses.reduce((sum, response) => sum + response.bytes, 0);
   assert.ok(bytes <= 400 * 1024, `the index loads ${bytes} bytes`);
@@ -78,10 +78,10 @@ test('each intro is one file of at most 192 KB that plays from the server and fr
     for (const base of [session.server.url, siteOnDisk]) {
       const url = `${base}${intro}.html?limit=1s`;
       const { page, requests, errors } = await load(url, () => window.introPage && introPage.phase === 'ended');
-      assert.deepEqual(
-        requests.filter((request) => !request.startsWith('blob:') && !request.startsWith('data:')),
-        [url],
-      );
+      // Firefox reports no request for a file: there, only that nothing else was asked for.
+      const others = requests.filter((request) => request !== url && !request.startsWith('blob:') && !request.startsWith('data:'));
+      assert.deepEqual(others, [], url);
+      if (base === session.server.url) assert.ok(requests.includes(url), url);
       assert.equal(await page.evaluate(() => introPage.exitCode), 124, url);
       assert.equal(await page.evaluate(() => introPage.message), 'ZENDOK_LIMIT: stopped after 1 s of intro time', url);
       assert.deepEqual(errors, [], url);

@@ -25,7 +25,7 @@ v.addEventListener('timeupdate', () => { if (v.currentTime > 0.5) say('played ' 
 v.play().catch((e) => say('refused ' + e));
 </script></body>
 PAGE
-# Root runs chromium without its sandbox, as the browser tests do (tools/web/chromium.mjs).
+# Root runs chromium without its sandbox, as the browser tests do (tools/web/browsers.mjs).
 sandbox=()
 [ "$(id -u)" = 0 ] && sandbox=(--no-sandbox)
 result="$(timeout 120 "$chromium" --headless=new "${sandbox[@]}" --disable-gpu --no-first-run --disable-extensions \
