@@ -1,7 +1,9 @@
 // Plays zendok and lumora for 10 s each in a headless chromium (Debian's) and reports the
-// CPU time the whole browser used per second of wall time, beside the same browser on an
-// idle page in the same run; how late the retraces were handed over and drawn (median and
-// 95th percentile); and the size of each intro's page, plain and gzipped. Figures only: it
+// CPU time the whole browser used per second of wall time, beside the same browser in the
+// same run on an idle page that has settled and on a floor page that only puts a new
+// 320 x 200 picture on the screen at each animation frame, enlarged as the intro pages
+// enlarge theirs; how late the retraces were handed over and received (median and 95th
+// percentile); and the size of every file of the site, plain and gzipped. Figures only: it
 // fails on no target.
 //
 //   node tools/browser_bench/run.mjs [SITE_DIR] [SECONDS]
@@ -79,10 +81,46 @@ const server = await serve(site);
 const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'zendok-bench-profile-'));
 const browser = await puppeteer.launch(launchOptions(profile));
 
-async function measure(name, url, ready) {
+// The floor: a new 320 x 200 picture at every animation frame, put on a canvas of its own
+// size and drawn enlarged by whole numbers onto a canvas that the browser smooths to the
+// largest 4:3 rectangle, as page.js does; nothing else.
+const floorPage = `<!doctype html>
+<body style="margin:0;background:#000;overflow:hidden">
+<canvas id="screen" style="position:absolute;image-rendering:auto"></canvas>
+<script>
+const screen = document.getElementById('screen');
+const context = screen.getContext('2d', { alpha: false });
+const picture = document.createElement('canvas');
+picture.width = 320;
+picture.height = 200;
+const pictureContext = picture.getContext('2d');
+// Two pictures made beforehand, copied in turn as the pages copy theirs from the worker.
+const made = [0, 1].map((n) => {
+  const words = new Uint32Array(320 * 200);
+  for (let i = 0; i < words.length; ++i) words[i] = 0xff000000 | ((i * 2654435761 + n * 40503) >>> 8);
+  return new Uint8ClampedArray(words.buffer);
+});
+const rectHeight = Math.min(innerHeight, Math.floor((innerWidth * 3) / 4));
+const rectWidth = Math.floor((rectHeight * 4) / 3);
+Object.assign(screen.style, { left: (innerWidth - rectWidth) / 2 + 'px', top: (innerHeight - rectHeight) / 2 + 'px', width: rectWidth + 'px', height: rectHeight + 'px' });
+screen.width = 320 * Math.ceil(rectWidth / 320);
+screen.height = 200 * Math.ceil(rectHeight / 200);
+window.frames = 0;
+function frame() {
+  window.frames += 1;
+  pictureContext.putImageData(new ImageData(made[window.frames % 2].slice(), 320, 200), 0, 0);
+  context.imageSmoothingEnabled = false;
+  context.drawImage(picture, 0, 0, screen.width, screen.height);
+  requestAnimationFrame(frame);
+}
+requestAnimationFrame(frame);
+</script>`;
+
+// `open(page)` loads the page; `ready` says when to start measuring.
+async function measure(name, open, ready) {
   const page = await browser.newPage();
   await page.setViewport({ width: 960, height: 760 });
-  await page.goto(url.startsWith('about:') ? url : server.url + url);
+  await open(page);
   await page.waitForFunction(ready, { timeout: 20000 });
   const pid = browser.process().pid;
   const before = treeTicks(pid);
@@ -91,15 +129,23 @@ async function measure(name, url, ready) {
   const after = treeTicks(pid);
   const wall = Number(process.hrtime.bigint() - start) / 1e9;
   const stats = await page.evaluate(() => (window.introPage ? { ...introPage.stats } : null));
+  const frames = await page.evaluate(() => (typeof window.frames === 'number' ? window.frames : null));
   await page.close();
-  return { name, cpu: cpuBetween(before, after) / wall, stats };
+  return { name, cpu: cpuBetween(before, after) / wall, stats, frames };
 }
 
 const runs = [];
 try {
-  runs.push(await measure('idle page (about:blank)', 'about:blank', () => document.readyState === 'complete'));
-  runs.push(await measure('zendok', 'zendok.html', () => window.introPage && introPage.phase === 'running'));
-  runs.push(await measure('lumora', 'lumora.html', () => window.introPage && introPage.phase === 'running'));
+  runs.push(
+    await measure(
+      'idle page (about:blank, settled 3 s)',
+      (page) => page.goto('about:blank'),
+      `document.readyState === 'complete' && performance.now() > 3000`,
+    ),
+  );
+  runs.push(await measure('floor (a new 320 x 200 picture per frame)', (page) => page.setContent(floorPage), () => window.frames > 0));
+  runs.push(await measure('zendok', (page) => page.goto(server.url + 'zendok.html'), () => window.introPage && introPage.phase === 'running'));
+  runs.push(await measure('lumora', (page) => page.goto(server.url + 'lumora.html'), () => window.introPage && introPage.phase === 'running'));
 } finally {
   await browser.close();
   await server.close();
@@ -107,28 +153,24 @@ try {
 }
 
 console.log(`\nbrowser_bench: headless chromium at 960 x 760, ${seconds} s each, CPU of the whole browser`);
-console.log('| page | CPU s/s | retraces shown / skipped | pictures drawn | hand-over lateness median / p95 | drawn lateness median / p95 |');
-console.log('|---|---|---|---|---|---|');
+console.log('| page | CPU s/s | beside the floor | retraces shown / skipped | pictures handed over / drawn | hand-over lateness median / p95 | received lateness median / p95 |');
+console.log('|---|---|---|---|---|---|---|');
+const floor = runs.find((run) => run.name.startsWith('floor')).cpu;
 for (const run of runs) {
   const s = run.stats;
   const ms = (v) => `${v.toFixed(2)} ms`;
+  const ratio = `${(run.cpu / floor).toFixed(2)}x`;
   console.log(
     s
-      ? `| ${run.name} | ${run.cpu.toFixed(3)} | ${s.shown} / ${s.skipped} | ${s.pictures} | ${ms(quantile(s.lateness, 0.5))} / ${ms(quantile(s.lateness, 0.95))} | ${ms(quantile(s.pictureLateness, 0.5))} / ${ms(quantile(s.pictureLateness, 0.95))} |`
-      : `| ${run.name} | ${run.cpu.toFixed(3)} | | | | |`,
+      ? `| ${run.name} | ${run.cpu.toFixed(3)} | ${ratio} | ${s.shown} / ${s.skipped} | ${s.pictures} / ${s.painted} | ${ms(quantile(s.lateness, 0.5))} / ${ms(quantile(s.lateness, 0.95))} | ${ms(quantile(s.pictureLateness, 0.5))} / ${ms(quantile(s.pictureLateness, 0.95))} |`
+      : `| ${run.name} | ${run.cpu.toFixed(3)} | ${ratio} | | ${run.frames === null ? '' : `${run.frames} frames drawn`} | | |`,
   );
 }
 
-console.log('\n| intro page | bytes | gzipped |');
+console.log('\n| file of the site | bytes | gzipped |');
 console.log('|---|---|---|');
-for (const intro of ['zendok', 'lumora', 'vusk']) {
-  const files = [`${intro}.html`];
-  let plain = 0;
-  let gzipped = 0;
-  for (const file of files) {
-    const bytes = fs.readFileSync(path.join(site, file));
-    plain += bytes.length;
-    gzipped += zlib.gzipSync(bytes, { level: 9 }).length;
-  }
-  console.log(`| ${intro} | ${plain} (${(plain / 1024).toFixed(1)} KiB) | ${gzipped} (${(gzipped / 1024).toFixed(1)} KiB) |`);
+for (const file of fs.readdirSync(site).sort()) {
+  const bytes = fs.readFileSync(path.join(site, file));
+  const gzipped = zlib.gzipSync(bytes, { level: 9 }).length;
+  console.log(`| ${file} | ${bytes.length} (${(bytes.length / 1024).toFixed(1)} KiB) | ${gzipped} (${(gzipped / 1024).toFixed(1)} KiB) |`);
 }

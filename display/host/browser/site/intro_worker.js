@@ -11,6 +11,7 @@ var Module;
   const keys = [];
   const input = [];
   const spare = [];
+  const retraces = [];  // retrace, lateness, ... not yet sent
   let wakeUp = null;
   let timer = 0;
   let timerMs = 0;
@@ -69,19 +70,24 @@ var Module;
       return hidden;
     },
 
+    // Each message wakes the page: the retraces go with the next picture, or every
+    // tenth of a second (7 retraces) when the picture stays.
     retrace(retrace, latenessMs) {
-      postMessage({ type: 'retrace', retrace, lateness: latenessMs });
+      retraces.push(retrace, latenessMs);
+      if (retraces.length >= 14) postMessage({ type: 'retraces', retraces: retraces.splice(0) });
     },
 
     draw(rgba, width, height, retrace) {
-      // The page hands each buffer back once drawn: two go round, none is made per picture.
+      // The page hands each buffer back once a newer one took its place: a few go round,
+      // none is made per picture.
       let pixels = spare.pop();
       if (pixels === undefined || pixels.byteLength !== rgba.length) pixels = new ArrayBuffer(rgba.length);
       new Uint8Array(pixels).set(rgba);
-      postMessage({ type: 'draw', pixels, width, height, retrace }, [pixels]);
+      postMessage({ type: 'draw', retraces: retraces.splice(0), pixels, width, height, retrace }, [pixels]);
     },
 
     end(exitCode, screenHtml, message) {
+      postMessage({ type: 'retraces', retraces: retraces.splice(0) });
       postMessage({ type: 'end', exitCode, screenHtml, message });
     },
   };

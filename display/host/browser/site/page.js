@@ -17,7 +17,6 @@
   const picture = document.createElement('canvas');
   const pictureContext = picture.getContext('2d');
   const screenContext = screen.getContext('2d', { alpha: false });
-  let image = null;
 
   const keys = new Map();  // KeyboardEvent.code -> its input word, from the worker
   const kept = new Set();  // codes whose events stay the page's (the fullscreen keys)
@@ -135,15 +134,14 @@
     frameAsked = false;
     if (pending === null) return;
     const { buffer, width, height, retrace } = pending;
-    if (picture.width !== width || picture.height !== height || image === null) {
+    // The picture's own buffer is the ImageData's: nothing is copied on the page.
+    const image = new ImageData(new Uint8ClampedArray(buffer), width, height);
+    if (picture.width !== width || picture.height !== height) {
       picture.width = width;
       picture.height = height;
-      image = new ImageData(width, height);
-      image.data.set(new Uint8ClampedArray(buffer));
       pictureContext.putImageData(image, 0, 0);
       layout();
     } else {
-      image.data.set(new Uint8ClampedArray(buffer));
       pictureContext.putImageData(image, 0, 0);
       paint();
     }
@@ -198,10 +196,11 @@
         status.textContent = '';
         tellParent({ event: 'start' });
         break;
-      case 'retrace':
-        probe.retrace(message.retrace, message.lateness);
+      case 'retraces':
+        for (let i = 0; i < message.retraces.length; i += 2) probe.retrace(message.retraces[i], message.retraces[i + 1]);
         break;
       case 'draw':
+        for (let i = 0; i < message.retraces.length; i += 2) probe.retrace(message.retraces[i], message.retraces[i + 1]);
         take(message.pixels, message.width, message.height, message.retrace);
         break;
       case 'end':
