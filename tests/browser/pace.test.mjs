@@ -47,18 +47,26 @@ test('over 10 s zendok shows about 70 retraces a second, none skipped, each pict
 
 test('the page draws the newest picture at most once per animation frame', async () => {
   const page = await openIntro(session, 'zendok', '?limit=3s');
-  // The page's own frames, counted from before its first picture to after its last.
+  // The page's own frames, counted from now to after its last picture, beside its paints
+  // since now.
   await page.evaluate(() => {
-    window.frames = 0;
+    window.paintedBefore = introPage.stats.painted;
+    window.animationFrames = 0;
     const count = () => {
-      window.frames += 1;
+      window.animationFrames += 1;
       requestAnimationFrame(count);
     };
     requestAnimationFrame(count);
   });
   await waitForEnd(page);
   await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
-  const run = await page.evaluate(() => ({ frames: window.frames, ...introPage.stats, lateness: undefined, pictureLateness: undefined }));
+  const run = await page.evaluate(() => ({
+    ...introPage.stats,
+    frames: window.animationFrames,
+    painted: introPage.stats.painted - window.paintedBefore,
+    lateness: undefined,
+    pictureLateness: undefined,
+  }));
   // 3 s of fire is about 210 pictures; a 60 Hz screen has about 180 frames for them.
   assert.ok(run.pictures > 150, `${run.pictures} pictures handed over`);
   assert.ok(run.painted <= run.frames, `${run.painted} paints in ${run.frames} frames`);

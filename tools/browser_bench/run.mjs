@@ -105,10 +105,10 @@ const rectWidth = Math.floor((rectHeight * 4) / 3);
 Object.assign(screen.style, { left: (innerWidth - rectWidth) / 2 + 'px', top: (innerHeight - rectHeight) / 2 + 'px', width: rectWidth + 'px', height: rectHeight + 'px' });
 screen.width = 320 * Math.ceil(rectWidth / 320);
 screen.height = 200 * Math.ceil(rectHeight / 200);
-window.frames = 0;
+window.animationFrames = 0;
 function frame() {
-  window.frames += 1;
-  pictureContext.putImageData(new ImageData(made[window.frames % 2].slice(), 320, 200), 0, 0);
+  window.animationFrames += 1;
+  pictureContext.putImageData(new ImageData(made[window.animationFrames % 2].slice(), 320, 200), 0, 0);
   context.imageSmoothingEnabled = false;
   context.drawImage(picture, 0, 0, screen.width, screen.height);
   requestAnimationFrame(frame);
@@ -129,7 +129,7 @@ async function measure(name, open, ready) {
   const after = treeTicks(pid);
   const wall = Number(process.hrtime.bigint() - start) / 1e9;
   const stats = await page.evaluate(() => (window.introPage ? { ...introPage.stats } : null));
-  const frames = await page.evaluate(() => (typeof window.frames === 'number' ? window.frames : null));
+  const frames = await page.evaluate(() => (typeof window.animationFrames === 'number' ? window.animationFrames : null));
   await page.close();
   return { name, cpu: cpuBetween(before, after) / wall, stats, frames };
 }
@@ -143,7 +143,7 @@ try {
       `document.readyState === 'complete' && performance.now() > 3000`,
     ),
   );
-  runs.push(await measure('floor (a new 320 x 200 picture per frame)', (page) => page.setContent(floorPage), () => window.frames > 0));
+  runs.push(await measure('floor (a new 320 x 200 picture per frame)', (page) => page.setContent(floorPage), () => window.animationFrames > 0));
   runs.push(await measure('zendok', (page) => page.goto(server.url + 'zendok.html'), () => window.introPage && introPage.phase === 'running'));
   runs.push(await measure('lumora', (page) => page.goto(server.url + 'lumora.html'), () => window.introPage && introPage.phase === 'running'));
 } finally {
