@@ -65,7 +65,8 @@ class BrowserDisplay final : public Display {
     drawn_ = pictures.number();
     rgba_.resize(rgb->pixels.size());
     for (size_t i = 0; i < rgb->pixels.size(); ++i) rgba_[i] = rgba_word(rgb->pixels[i]);
-    worker_draw(reinterpret_cast<const uint8_t*>(rgba_.data()), rgb->width, rgb->height, static_cast<double>(retrace));
+    worker_draw(reinterpret_cast<const uint8_t*>(rgba_.data()), rgb->width, rgb->height, static_cast<double>(retrace),
+                in_ms(due.time_since_epoch()));
     redraw_ = false;
   }
 

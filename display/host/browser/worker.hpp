@@ -43,8 +43,9 @@ int worker_hidden();
 // Retrace `retrace` began, `lateness_ms` after its time; the page counts them.
 void worker_retrace(double retrace, double lateness_ms);
 
-// The picture of that retrace, width x height RGBA bytes, changed since the last one handed over.
-void worker_draw(const uint8_t* rgba, int width, int height, double retrace);
+// The picture of that retrace, width x height RGBA bytes, changed since the last one handed
+// over; the retrace was due at `due_ms` on the performance.now() clock.
+void worker_draw(const uint8_t* rgba, int width, int height, double retrace, double due_ms);
 
 // The end of the run: its exit code, the text screen as HTML (empty in graphics mode) and
 // the lines the native program writes to its terminal (the limit, a runtime error).

@@ -31,8 +31,8 @@ mergeInto(LibraryManager.library, {
   worker_retrace: function (retrace, latenessMs) {
     Module.worker.retrace(retrace, latenessMs);
   },
-  worker_draw: function (rgba, width, height, retrace) {
-    Module.worker.draw(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height, retrace);
+  worker_draw: function (rgba, width, height, retrace, dueMs) {
+    Module.worker.draw(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height, retrace, dueMs);
   },
   worker_end: function (exitCode, screenHtml, message) {
     Module.worker.end(exitCode, UTF8ToString(screenHtml), UTF8ToString(message));

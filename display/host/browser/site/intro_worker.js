@@ -77,13 +77,14 @@ var Module;
       if (retraces.length >= 14) postMessage({ type: 'retraces', retraces: retraces.splice(0) });
     },
 
-    draw(rgba, width, height, retrace) {
+    draw(rgba, width, height, retrace, dueMs) {
       // The page hands each buffer back once a newer one took its place: a few go round,
       // none is made per picture.
       let pixels = spare.pop();
       if (pixels === undefined || pixels.byteLength !== rgba.length) pixels = new ArrayBuffer(rgba.length);
       new Uint8Array(pixels).set(rgba);
-      postMessage({ type: 'draw', retraces: retraces.splice(0), pixels, width, height, retrace }, [pixels]);
+      const due = performance.timeOrigin + dueMs;
+      postMessage({ type: 'draw', retraces: retraces.splice(0), pixels, width, height, retrace, due }, [pixels]);
     },
 
     end(exitCode, screenHtml, message) {

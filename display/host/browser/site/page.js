@@ -119,9 +119,9 @@
     if (shown !== null) worker.postMessage({ type: 'drawn', pixels: shown.buffer }, [shown.buffer]);
   }
 
-  function take(buffer, width, height, retrace) {
+  function take(buffer, width, height, retrace, due) {
     const pixels = new Uint8ClampedArray(buffer);
-    probe.picture(pixels, width, height, retrace);
+    probe.picture(pixels, width, height, retrace, due);
     giveBack(pending);
     pending = { buffer, width, height, retrace };
     if (!frameAsked) {
@@ -201,7 +201,7 @@
         break;
       case 'draw':
         for (let i = 0; i < message.retraces.length; i += 2) probe.retrace(message.retraces[i], message.retraces[i + 1]);
-        take(message.pixels, message.width, message.height, message.retrace);
+        take(message.pixels, message.width, message.height, message.retrace, message.due - performance.timeOrigin);
         break;
       case 'end':
         end(message.exitCode, message.screenHtml, message.message);

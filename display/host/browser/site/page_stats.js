@@ -5,7 +5,6 @@
 
 // `page` gives { phase, error, exitCode, message, textRows() } as getters.
 function pageStats(page) {
-  const retraceMs = 1000 / 70.086;
   const stats = {
     retraces: 0,          // the last retrace begun
     shown: 0,             // retraces the program handed over
@@ -80,12 +79,13 @@ function pageStats(page) {
       if (stats.lateness.length < keep) stats.lateness.push(lateness);
     },
     // Every picture as it comes from the worker, whether the page draws it or a newer one.
-    picture(pixels, width, height, retrace) {
+    // `due`: when its retrace was due, on this page's performance.now() clock.
+    picture(pixels, width, height, retrace, due) {
       stats.pictures += 1;
       stats.lastPicture = retrace;
       if (stats.pictureRetraces.length < keep) {
         stats.pictureRetraces.push(retrace);
-        stats.pictureLateness.push(performance.now() - (startMs + retrace * retraceMs));
+        stats.pictureLateness.push(performance.now() - due);
       }
       // The page holds these pixels until the next picture comes: encoded only when asked.
       last = null;
