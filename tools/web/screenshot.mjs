@@ -23,7 +23,7 @@ try {
   const page = await browser.newPage();
   await page.setViewport({ width: 800, height: 630 });
   await page.goto(`${server.url}zendok.html?time=21:47:05.33`);
-  await page.waitForFunction(() => window.introPage && introPage.stats.lastDrawn >= 150, { timeout: 20000 });
+  await page.waitForFunction(() => window.introPage && introPage.stats.lastPainted >= 150, { timeout: 20000 });
   await page.screenshot({ path: out });
   console.log(`screenshot: ${out}`);
 } finally {

@@ -17,6 +17,7 @@ function pageStats(page) {
     pictureLateness: [],  // ms past its time at which each picture was received here
     painted: 0,           // pictures drawn on the screen (at most one per animation frame)
     stalePaints: 0,       // of them, pictures older than the newest handed over
+    lastPainted: 0,       // the retrace of the picture on the screen
   };
   const keep = 1 << 20;  // at most this many entries in each list
   const waiting = [];    // who waits for a picture
@@ -96,6 +97,7 @@ function pageStats(page) {
     },
     painted(retrace) {
       stats.painted += 1;
+      stats.lastPainted = retrace;
       if (retrace !== stats.lastPicture) stats.stalePaints += 1;
     },
     end() {
