@@ -106,12 +106,12 @@ test('hostile requests get their 4xx, nothing from outside the site, and the ser
 
 test('the server keeps nothing per request: memory stays flat over 20,000 long paths', async () => {
   assert.equal(typeof global.gc, 'function', 'run with --expose-gc');
-  const agent = new http.Agent({ keepAlive: true, maxSockets: 8 });
+  const connections = new http.Agent({ keepAlive: true, maxSockets: 8 });
   const get = (n) =>
     new Promise((resolve, reject) => {
       const long = `/${n}-${'x'.repeat(8000)}`;
       http
-        .get({ host: '127.0.0.1', port, path: long, agent }, (response) => {
+        .get({ host: '127.0.0.1', port, path: long, agent: connections }, (response) => {
           response.resume();
           response.on('end', () => resolve(response.statusCode));
         })
@@ -130,7 +130,7 @@ test('the server keeps nothing per request: memory stays flat over 20,000 long p
   const start = heap();
   for (let n = 0; n < 20000; n += 100) await batch(1000 + n, 100);
   const grown = heap() - start;
-  agent.destroy();
+  connections.destroy();
   // 20,000 paths of 8 KB kept would be 160 MB; a few MB is the heap's own noise.
   assert.ok(grown < 8 * 1024 * 1024, `the heap grew ${(grown / 1048576).toFixed(1)} MB`);
 });
