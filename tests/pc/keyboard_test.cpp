@@ -136,6 +136,60 @@ TEST(Keyboard, PauseAndBreakSendTheirWholeSequenceAtThePress) {
   }
 }
 
+// A person's press and release that reach the keyboard together (the program was stopped
+// through the whole press): the release waits until the program has read the port since
+// the press, so a program that looks once a frame sees the key go down. The script's keys
+// keep their exact times.
+TEST(Keyboard, APersonsReleaseWaitsForALookAtThePress) {
+  using host::KeySource;
+  const uint64_t t = 100 * byte;
+  struct Case {
+    const char* what;
+    KeySource source;
+    bool reads_port;
+    std::vector<int> before_look;  // up to t + 50 byte times, the port read once before t
+  } cases[] = {
+      {"the script's tap", KeySource::script, true, {0x1E, 0x9E}},
+      {"a person's tap", KeySource::person, true, {0x1E}},
+      {"a person's tap, a program that never reads the port", KeySource::person, false, {0x1E, 0x9E}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Keyboard k;
+    k.reset(false);
+    if (c.reads_port) k.looked(0);
+    k.key({a_key, true}, t, c.source);
+    k.key({a_key, false}, t, c.source);
+    EXPECT_EQ(bytes_until(k, t + 50 * byte), c.before_look);
+    if (c.before_look.size() == 2) continue;
+    k.looked(t + 60 * byte);
+    EXPECT_EQ(k.next_byte_time(), t + 60 * byte) << "the release goes once the program has seen the press";
+    EXPECT_EQ(bytes_until(k, t + 60 * byte), std::vector<int>{0x9E});
+  }
+}
+
+// A look before the press does not count; what follows a release that waited comes a byte
+// time after it; a program that stopped reading the port holds a release at most
+// release_wait_ns after its press.
+TEST(Keyboard, APersonsReleaseWaitsOnlyForALookAfterThePress) {
+  using host::KeySource;
+  Keyboard k;
+  k.reset(false);
+  k.looked(0);
+  k.key({up_arrow, true}, 10 * byte, KeySource::person);
+  k.key({up_arrow, false}, 10 * byte, KeySource::person);
+  k.key({escape, true}, 10 * byte, KeySource::person);
+  EXPECT_EQ(bytes_until(k, 30 * byte), (std::vector<int>{0xE0, 0x48}));
+  k.looked(40 * byte);
+  EXPECT_EQ(bytes_until(k, 41 * byte), (std::vector<int>{0xE0, 0xC8}));
+  EXPECT_EQ(k.next_byte_time(), 42 * byte) << "Escape's make follows a byte time later";
+  EXPECT_EQ(bytes_until(k, 42 * byte), std::vector<int>{0x01});
+
+  k.key({escape, false}, 50 * byte, KeySource::person);
+  EXPECT_EQ(k.next_byte_time(), 42 * byte + host::release_wait_ns) << "no look since Escape went down";
+  EXPECT_EQ(bytes_until(k, 42 * byte + host::release_wait_ns), std::vector<int>{0x81});
+}
+
 TEST(Keyboard, LettingEverythingGoReleasesHeldKeys) {
   Keyboard k;
   k.reset(false);

@@ -59,6 +59,7 @@ class Child {
   ~Child();
 
   bool started() const { return pid_ > 0; }
+  pid_t pid() const { return pid_; }
   // The exit code once the child has ended, waiting at most `timeout`; nothing while it runs.
   std::optional<int> wait_for(Milliseconds timeout);
   bool running() { return started() && !wait_for(0ms).has_value(); }

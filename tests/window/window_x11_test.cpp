@@ -2,6 +2,7 @@
 // its size, its keys and how closing it ends the program.
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <stdlib.h>
 
 #include <filesystem>
@@ -192,6 +193,42 @@ TEST_F(Window, KeysReachTheProgramAsScanCodes) {
     }
     EXPECT_EQ(first_down, c.make) << "the port showed" << seen;
   }
+}
+
+// Waits until the child has stopped on a signal (its state in /proc reads T).
+bool wait_until_stopped(const Child& child, Milliseconds timeout = 10s) {
+  const std::string stat = "/proc/" + std::to_string(child.pid()) + "/stat";
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (std::chrono::steady_clock::now() < deadline) {
+    std::ifstream in(stat);
+    std::string line;
+    std::getline(in, line);
+    const size_t name_end = line.rfind(')');
+    if (name_end != std::string::npos && line.compare(name_end, 3, ") T") == 0) return true;
+    std::this_thread::sleep_for(5ms);
+  }
+  return false;
+}
+
+// A key pressed and let go while the program is stopped reaches it with its release when
+// it goes on; the fire, which looks at the port once a frame, still sees it go down.
+TEST_F(Window, AKeyPressedWhileTheProgramIsStoppedStillEndsTheFire) {
+  start_server(1024, 768);
+  const std::string trace = files.file("trace");
+  Child zendok = start(ZENDOK_PROGRAM, {"ZENDOK_TRACE=" + trace});
+  const std::string window = window_of("zendok");
+  ASSERT_FALSE(window.empty());
+  ASSERT_TRUE(server.activate(window));
+  ASSERT_TRUE(wait_for_trace(trace, " graphics_copy\n")) << "the fire never burned";
+  ASSERT_TRUE(zendok.signal(SIGSTOP));
+  ASSERT_TRUE(wait_until_stopped(zendok));
+  ASSERT_TRUE(press("space"));
+  ASSERT_TRUE(zendok.signal(SIGCONT));
+  EXPECT_EQ(zendok.wait_for(10s), 0) << "the fire never saw space";
+  std::ifstream in(trace);
+  std::ostringstream written;
+  written << in.rdbuf();
+  EXPECT_NE(written.str().find(" port60 57\n"), std::string::npos) << "the port never showed space down";
 }
 
 // In the fade intro, where the break is acted on well after the keys: in the fire's

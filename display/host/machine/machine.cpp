@@ -254,7 +254,7 @@ void Machine::end(int exit_code, std::string end_message) {
 
 void Machine::key(KeyEvent event) {
   uint64_t at = live_ ? std::max(now_, wall_elapsed()) : now_;
-  keyboard.key(event, at);
+  keyboard.key(event, at, KeySource::person);
 }
 
 void Machine::lost(const std::string& why) {

@@ -71,6 +71,7 @@ ScanCode read_scan_code() {
   // A program polling the port sees nothing new until the next key byte or retrace.
   if (m.repeats_last(OperationKind::port60, m.keyboard.port())) m.idle();
   ScanCode code = m.keyboard.port();
+  m.keyboard.looked(m.now());
   m.record(OperationKind::port60, {code});
   return code;
 }

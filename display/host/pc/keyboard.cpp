@@ -15,16 +15,28 @@ void Keyboard::reset(bool enter_held) {
 
 bool Keyboard::held(Key key) const { return std::find(held_.begin(), held_.end(), key) != held_.end(); }
 
-void Keyboard::queue(uint64_t t, std::initializer_list<uint8_t> bytes) {
+void Keyboard::queue(uint64_t t, std::initializer_list<uint8_t> bytes, bool waits_for_look) {
   uint64_t at = t;
   if (!queued_.empty()) at = std::max(at, queued_.back().time + keyboard_byte_ns);
   for (uint8_t byte : bytes) {
-    queued_.push_back({at, byte});
+    queued_.push_back({at, byte, waits_for_look});
+    waits_for_look = false;
     at += keyboard_byte_ns;
   }
 }
 
-void Keyboard::key(KeyEvent event, uint64_t t) {
+uint64_t Keyboard::due(const QueuedByte& queued) const {
+  if (!queued.waits_for_look || !port_read_) return queued.time;
+  if (looked_at_) return std::max(queued.time, *looked_at_);
+  return std::max(queued.time, delivered_at_ + release_wait_ns);
+}
+
+void Keyboard::looked(uint64_t t) {
+  port_read_ = true;
+  if (!looked_at_) looked_at_ = t;
+}
+
+void Keyboard::key(KeyEvent event, uint64_t t, KeySource source) {
   const Key key = event.key;
   const bool ctrl_held = held(keys::left_ctrl) || held(keys::right_ctrl);
   const bool was_held = held(key);
@@ -47,26 +59,41 @@ void Keyboard::key(KeyEvent event, uint64_t t) {
     return;
   }
   const uint8_t code = static_cast<uint8_t>(event.down ? key.make : key.make | 0x80);
+  const bool waits_for_look = !event.down && source == KeySource::person;
   if (key.extended) {
-    queue(t, {0xE0, code});
+    queue(t, {0xE0, code}, waits_for_look);
   } else {
-    queue(t, {code});
+    queue(t, {code}, waits_for_look);
   }
 }
 
 void Keyboard::release_all(uint64_t t) {
-  while (!held_.empty()) key({held_.back(), false}, t);
+  while (!held_.empty()) key({held_.back(), false}, t, KeySource::person);
 }
 
 std::optional<uint64_t> Keyboard::next_byte_time() const {
   if (queued_.empty()) return std::nullopt;
-  return queued_.front().time;
+  return due(queued_.front());
 }
 
 void Keyboard::deliver_until(uint64_t t) {
-  while (!queued_.empty() && queued_.front().time <= t) {
-    uint8_t byte = queued_.front().byte;
+  while (!queued_.empty()) {
+    const uint64_t at = due(queued_.front());
+    if (at > t) break;
+    const uint8_t byte = queued_.front().byte;
+    const bool held_back = at > queued_.front().time;
     queued_.pop_front();
+    // What came after a release that waited follows it a byte time apart, as on the wire.
+    if (held_back) {
+      uint64_t next = at + keyboard_byte_ns;
+      for (QueuedByte& later : queued_) {
+        if (later.time >= next) break;
+        later.time = next;
+        next += keyboard_byte_ns;
+      }
+    }
+    delivered_at_ = at;
+    looked_at_.reset();
     port_ = byte;
     receive(byte);
   }

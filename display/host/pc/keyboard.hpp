@@ -7,6 +7,13 @@
 //                 lock keys store nothing; a full buffer drops the keystroke.
 //   Ctrl-Break    Ctrl held + Pause sends E0 46 E0 C6 at the press: on E0 46 the buffer is
 //                 emptied, one empty keystroke stored and the break flag set.
+//
+// A person's key (from a display) cannot be stamped with the time it really went down and
+// up: a program stopped or descheduled through a whole press gets both at once. So the
+// release of such a key waits until the program has read the port since the byte before
+// it came, and a press reaches every program that looks at the port. A program that reads
+// the port no more waits at most release_wait_ns of its own time. The key script's events
+// keep their exact times.
 
 #include <stdint.h>
 
@@ -27,6 +34,12 @@ inline constexpr uint64_t made_up_break_lead_ns = retrace_start_ns(2);
 // One byte from the keyboard takes about a millisecond on the wire (11 bits at 10-16 kHz).
 inline constexpr uint64_t keyboard_byte_ns = 1'000'000;
 inline constexpr unsigned bios_buffer_room = 15;
+// The longest a person's release waits for a look at the port.
+inline constexpr uint64_t release_wait_ns = 1'000'000'000;
+
+// Who made a key event: the key script, played at its exact times, or a person at a
+// display, whose releases wait for the program to have seen the press.
+enum class KeySource { script, person };
 
 class Keyboard {
  public:
@@ -34,9 +47,12 @@ class Keyboard {
   void reset(bool enter_held);
 
   // A key event at time t: its bytes are queued for delivery.
-  void key(KeyEvent event, uint64_t t);
-  // Every held key let go at time t.
+  void key(KeyEvent event, uint64_t t, KeySource source = KeySource::script);
+  // Every held key let go at time t (a person's: the window lost the focus).
   void release_all(uint64_t t);
+
+  // The program read port 60h at time t.
+  void looked(uint64_t t);
 
   // The delivery time of the next queued byte, if any.
   std::optional<uint64_t> next_byte_time() const;
@@ -56,9 +72,11 @@ class Keyboard {
   struct QueuedByte {
     uint64_t time;
     uint8_t byte;
+    bool waits_for_look = false;  // the first byte of a person's release
   };
 
-  void queue(uint64_t t, std::initializer_list<uint8_t> bytes);
+  void queue(uint64_t t, std::initializer_list<uint8_t> bytes, bool waits_for_look = false);
+  uint64_t due(const QueuedByte& queued) const;
   void receive(uint8_t byte);
   void key_went(Key key, bool down);
   bool held(Key key) const;
@@ -68,6 +86,11 @@ class Keyboard {
   std::deque<uint16_t> buffer_;
   std::vector<Key> held_;  // as the keyboard sees them
   bool break_flag_ = false;
+
+  // What a person's release waits for.
+  bool port_read_ = false;  // the program has read the port at all
+  uint64_t delivered_at_ = 0;  // the last byte's time on the port
+  std::optional<uint64_t> looked_at_;  // the first read of the port since then
 
   // The BIOS handler's state.
   bool prefix_e0_ = false;
