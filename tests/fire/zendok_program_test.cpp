@@ -9,7 +9,9 @@
 #include <algorithm>
 #include <array>
 #include <filesystem>
+#include <fstream>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -98,6 +100,53 @@ TEST_F(ZendokProgram, CapturesExactlyTheFramesTheFireRulesDraw) {
       ASSERT_EQ(png.indices[p], expected[p]) << name << " (frame " << shown << ") pixel " << p % 320 << "," << p / 320;
   }
   EXPECT_EQ(shown, frames);
+}
+
+// Pause at 1 s holds the fire in the keyboard BIOS: no operation of the program until space
+// ends the pause at 3 s, while the retraces go on showing the last frame. Then the fire
+// draws again, and space, which it sees at the port, stops it as any key does.
+TEST_F(ZendokProgram, PauseHoldsTheFireUntilTheNextKey) {
+  const std::string trace = folder_ + "/trace", frames = folder_ + "/frames";
+  test_support::Finished finished =
+      run_program({"ZENDOK_DISPLAY=headless", "ZENDOK_TIME=21:47:05.33", "ZENDOK_KEYS=1s:pause,3s:space",
+                   "ZENDOK_TRACE=" + trace, "ZENDOK_CAPTURE=" + frames + "/"});
+  ASSERT_EQ(finished.exit_code, 0) << finished.errors;
+
+  // E1 1D 45 arrive a millisecond apart: the hold begins with the third.
+  const uint64_t held_from_us = 1'002'000, ended_at_us = 3'000'000;
+  std::ifstream lines(trace);
+  std::string line;
+  uint64_t last_copy_before = 0, first_copy_after = 0;  // retraces of the frame copies
+  int during = 0;
+  while (std::getline(lines, line)) {
+    std::istringstream fields(line);
+    uint64_t retrace = 0, time_us = 0;
+    std::string operation;
+    ASSERT_TRUE(fields >> retrace >> time_us >> operation) << line;
+    if (time_us > held_from_us && time_us < ended_at_us) {
+      ADD_FAILURE_AT(__FILE__, __LINE__) << "the program ran while paused: " << line;
+      if (++during > 3) break;
+    }
+    if (operation != "graphics_copy") continue;
+    if (time_us <= held_from_us) last_copy_before = retrace;
+    if (time_us >= ended_at_us && first_copy_after == 0) first_copy_after = retrace;
+  }
+  ASSERT_GT(last_copy_before, 60u) << "the fire burned before the pause";
+  ASSERT_GT(first_copy_after, host::retraces_begun_by(ended_at_us * 1000)) << "and drew again after it";
+
+  // Frame k is copied as retrace k ends, so retrace k + 1 is the first to show it.
+  auto picture = [&](uint64_t retrace) {
+    char name[32];
+    snprintf(name, sizeof name, "/%06llu.png", static_cast<unsigned long long>(retrace));
+    std::optional<test_support::PngFile> png = test_support::read_png(frames + name);
+    EXPECT_TRUE(png.has_value()) << name;
+    return png ? png->indices : std::vector<uint8_t>{};
+  };
+  const std::vector<uint8_t> last_before = picture(last_copy_before + 1);
+  ASSERT_EQ(last_before.size(), 320u * 200u);
+  for (uint64_t retrace = last_copy_before + 2; retrace <= first_copy_after; ++retrace)
+    ASSERT_EQ(picture(retrace), last_before) << "retrace " << retrace << " shows a new picture while paused";
+  EXPECT_NE(picture(first_copy_after + 1), last_before) << "the fire moved on";
 }
 
 }  // namespace

@@ -190,6 +190,54 @@ TEST(Keyboard, APersonsReleaseWaitsOnlyForALookAfterThePress) {
   EXPECT_EQ(bytes_until(k, 42 * byte + host::release_wait_ns), std::vector<int>{0x81});
 }
 
+// Pause holds the program until the next key other than Shift, Ctrl, Alt and the lock
+// keys goes down; that key is not stored, and a Ctrl-Break ends the pause like any other.
+TEST(Keyboard, PauseHoldsUntilTheNextKeyWhichIsNotStored) {
+  constexpr Key pause = host::keys::pause;
+  Keyboard k;
+  k.reset(false);
+  k.key({pause, true}, 0);
+  k.deliver_until(byte);
+  EXPECT_FALSE(k.paused()) << "E1 1D: not yet";
+  k.deliver_until(2 * byte);
+  EXPECT_TRUE(k.paused()) << "E1 1D 45";
+  k.key({pause, false}, 10 * byte);
+  for (Key modifier : {left_shift, left_ctrl, host::keys::left_alt, host::keys::caps_lock, host::keys::num_lock}) {
+    k.key({modifier, true}, 20 * byte);
+    k.key({modifier, false}, 30 * byte);
+  }
+  k.key({pause, true}, 40 * byte);  // Pause again
+  k.deliver_until(100 * byte);
+  EXPECT_TRUE(k.paused()) << "no modifier, lock key, release or Pause ends it";
+  EXPECT_EQ(k.port(), 0xC5);
+
+  k.key({a_key, true}, 200 * byte);
+  k.deliver_until(200 * byte);
+  EXPECT_FALSE(k.paused());
+  EXPECT_EQ(k.port(), 0x1E) << "the port shows the key that ended it";
+  EXPECT_TRUE(k.buffer_empty()) << "which the BIOS does not store";
+  k.key({a_key, false}, 210 * byte);
+  k.key({a_key, true}, 220 * byte);
+  k.deliver_until(220 * byte);
+  ASSERT_FALSE(k.buffer_empty());
+  EXPECT_EQ(k.take_keystroke(), 0x1E41) << "the next one it does, with the Caps Lock taken while paused";
+
+  k.key({pause, false}, 230 * byte);
+  k.key({pause, true}, 240 * byte);
+  k.key({pause, false}, 250 * byte);
+  k.key({left_ctrl, true}, 300 * byte);
+  k.key({pause, true}, 310 * byte);
+  k.deliver_until(400 * byte);
+  EXPECT_FALSE(k.paused()) << "Ctrl+Pause ends a pause";
+  EXPECT_FALSE(k.break_flag()) << "and breaks nothing";
+  EXPECT_TRUE(k.buffer_empty());
+  k.key({pause, false}, 410 * byte);
+  k.key({pause, true}, 420 * byte);
+  k.deliver_until(500 * byte);
+  EXPECT_FALSE(k.paused()) << "Ctrl+Pause does not pause";
+  EXPECT_TRUE(k.break_flag()) << "it is Ctrl-Break";
+}
+
 TEST(Keyboard, LettingEverythingGoReleasesHeldKeys) {
   Keyboard k;
   k.reset(false);

@@ -231,6 +231,41 @@ TEST_F(Window, AKeyPressedWhileTheProgramIsStoppedStillEndsTheFire) {
   EXPECT_NE(written.str().find(" port60 57\n"), std::string::npos) << "the port never showed space down";
 }
 
+// Pause holds the fire while its clock goes on: no operation of the program for a second of
+// it, until space ends the pause (and, seen at the port, the fire).
+TEST_F(Window, PauseHoldsTheFireUntilTheNextKey) {
+  start_server(1024, 768);
+  const std::string trace = files.file("trace"), capture = files.file("capture");
+  Child zendok = start(ZENDOK_PROGRAM, {"ZENDOK_TRACE=" + trace, "ZENDOK_CAPTURE=" + capture + "/"});
+  const std::string window = window_of("zendok");
+  ASSERT_FALSE(window.empty());
+  ASSERT_TRUE(server.activate(window));
+  ASSERT_TRUE(wait_for_trace(trace, " graphics_copy\n")) << "the fire never burned";
+  ASSERT_TRUE(press("Pause"));
+  const CaptureClock clock(capture);
+  const int paused_by = clock.retrace();
+  ASSERT_TRUE(clock.wait_for(paused_by + 70)) << "the program's clock stands at " << clock.retrace();
+  ASSERT_TRUE(zendok.running());
+  ASSERT_TRUE(press("space"));
+  EXPECT_EQ(zendok.wait_for(10s), 0);
+
+  // The longest stretch of the program's clock without an operation.
+  std::ifstream lines(trace);
+  std::string line, before_gap, after_gap;
+  uint64_t last_us = 0, gap_us = 0;
+  while (std::getline(lines, line)) {
+    std::istringstream fields(line);
+    uint64_t retrace = 0, time_us = 0;
+    fields >> retrace >> time_us;
+    if (time_us - last_us > gap_us) {
+      gap_us = time_us - last_us;
+      after_gap = line;
+    }
+    last_us = time_us;
+  }
+  EXPECT_GE(gap_us, 900'000u) << "the longest gap, up to " << after_gap;
+}
+
 // In the fade intro, where the break is acted on well after the keys: in the fire's
 // release wait the 0xE0 ahead of the break code would already end the wait.
 TEST_F(Window, CtrlPauseIsCtrlBreak) {

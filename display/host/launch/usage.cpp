@@ -53,7 +53,8 @@ std::string usage_text(std::string_view program, std::string_view version) {
   if (intro != nullptr) text += intro->ending;
   text +=
       "Ctrl-C (Ctrl+Pause in the window) is Ctrl-Break: \"^C\" and exit code 255. Closing the\n"
-      "window ends it at once; F11 or Alt+Enter there toggle fullscreen.\n"
+      "window ends it at once; F11 or Alt+Enter there toggle fullscreen. Pause there holds the\n"
+      "intro until the next key, which is not typed.\n"
       "\n"
       "The intro plays where ZENDOK_DISPLAY says; unset, in a window where a graphical display\n"
       "can be opened, else in this terminal:\n"

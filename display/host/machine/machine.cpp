@@ -121,14 +121,19 @@ void Machine::catch_up() {
   advance_to(std::max(now_, resumed_now_ + static_cast<uint64_t>(worked.count())));
 }
 
+bool Machine::held_by_pause() const { return keyboard.paused() && !ending_; }
+
 void Machine::advance_to(uint64_t t) {
   const std::vector<ScriptedKey>& script = options_.settings.keys;
   for (;;) {
     if (close_requested_) end(255, lost_message_);
+    // Paused, the program stays in the keyboard BIOS whatever it waits for, while the
+    // retraces and the time of day go on.
+    const uint64_t until = held_by_pause() ? UINT64_MAX : t;
     uint64_t key_time = UINT64_MAX;  // the next key event: a scripted key or a byte of the keyboard's
     if (next_scripted_ < script.size()) key_time = std::max(now_, script[next_scripted_].time_ns);
     if (std::optional<uint64_t> byte_time = keyboard.next_byte_time()) key_time = std::min(key_time, std::max(now_, *byte_time));
-    const uint64_t next = std::min({t, key_time, retrace_start_ns(retraces_ + 1)});
+    const uint64_t next = std::min({until, key_time, retrace_start_ns(retraces_ + 1)});
 
     if (limited_ && next > options_.settings.limit_ns) {
       now_ = options_.settings.limit_ns;
@@ -136,7 +141,7 @@ void Machine::advance_to(uint64_t t) {
       end(124, message);
     }
     if (live_) {
-      const uint64_t due = wall_due(next, t, key_time);
+      const uint64_t due = wall_due(next, until, key_time);
       if (WallClock::now() < wall_start_ + std::chrono::nanoseconds(due)) {
         display_->wait_until(wall_start_ + std::chrono::nanoseconds(due), *this);
         continue;  // input may have come in: look again
@@ -150,7 +155,7 @@ void Machine::advance_to(uint64_t t) {
     }
     keyboard.deliver_until(now_);
     if (now_ == retrace_start_ns(retraces_ + 1)) retrace_begins();
-    if (now_ >= t) {
+    if (now_ >= t && !held_by_pause()) {
       if (live_) {
         resumed_wall_ = WallClock::now();
         resumed_now_ = now_;
@@ -172,8 +177,10 @@ uint64_t Machine::wall_due(uint64_t next, uint64_t t, uint64_t key_time) const {
   // What can be seen or felt is met at its own time.
   if (next == key_time || next == shows) return next;
   // Until then nothing changes on screen: retraces go by unseen, and the program may go on
-  // a little early.
-  return std::min({key_time, shows, t > run_ahead_ns ? t - run_ahead_ns : 0});
+  // a little early. Held by a pause (t unbounded) the program waits for nothing: the retraces
+  // go by a run_ahead_ns step at a time, each step's at its start on the wall.
+  const uint64_t ahead = t == UINT64_MAX ? next / run_ahead_ns * run_ahead_ns : t > run_ahead_ns ? t - run_ahead_ns : 0;
+  return std::min({key_time, shows, ahead});
 }
 
 void Machine::keep_pace() {
@@ -246,6 +253,7 @@ void Machine::record(OperationKind kind, std::initializer_list<int64_t> argument
 
 void Machine::end(int exit_code, std::string end_message) {
   if (!end_message.empty()) message = std::move(end_message);
+  ending_ = true;  // a pause holds the program no longer
   // A program that ran ahead ends at its time on the wall: its last picture stays that long.
   if (!close_requested_) keep_pace();
   record(OperationKind::exit, {exit_code});

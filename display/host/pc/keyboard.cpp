@@ -108,7 +108,9 @@ uint16_t Keyboard::take_keystroke() {
 // The BIOS's INT 9 handler: one byte at a time.
 void Keyboard::receive(uint8_t byte) {
   if (pause_bytes_left_ > 0) {
+    // E1 1D 45 is Pause: the BIOS holds the program from there; E1 9D C5 come in meanwhile.
     --pause_bytes_left_;
+    if (pause_bytes_left_ == 3 && byte == 0x45) paused_ = true;
     return;
   }
   if (byte == 0xE1) {
@@ -147,7 +149,9 @@ void Keyboard::key_went(Key key, bool down) {
     case keys::scroll_lock.make:
       if (!down) return;
       if (key.extended) {
-        if (left_ctrl_ || right_ctrl_) {
+        if (paused_) {
+          paused_ = false;  // the BIOS ends a pause before it looks for Ctrl-Break
+        } else if (left_ctrl_ || right_ctrl_) {
           buffer_.clear();
           buffer_.push_back(0);
           break_flag_ = true;
@@ -160,6 +164,10 @@ void Keyboard::key_went(Key key, bool down) {
       break;
   }
   if (!down) return;
+  if (paused_) {
+    paused_ = false;  // the key that ends a pause is not stored
+    return;
+  }
   const Modifiers modifiers{left_shift_ || right_shift_, left_ctrl_ || right_ctrl_, left_alt_ || right_alt_,
                             caps_lock_, num_lock_};
   std::optional<uint16_t> keystroke = bios_keystroke(key, modifiers);

@@ -7,6 +7,9 @@
 //                 lock keys store nothing; a full buffer drops the keystroke.
 //   Ctrl-Break    Ctrl held + Pause sends E0 46 E0 C6 at the press: on E0 46 the buffer is
 //                 emptied, one empty keystroke stored and the break flag set.
+//   Pause         without Ctrl, E1 1D 45 holds the program in the BIOS (paused()) until the
+//                 next key other than Shift, Ctrl, Alt and the lock keys goes down; that key
+//                 ends the pause and stores nothing, a Ctrl-Break included, as a PC's BIOS.
 //
 // A person's key (from a display) cannot be stamped with the time it really went down and
 // up: a program stopped or descheduled through a whole press gets both at once. So the
@@ -68,6 +71,9 @@ class Keyboard {
   bool break_flag() const { return break_flag_; }
   void clear_break_flag() { break_flag_ = false; }
 
+  // Pause holds the program in the BIOS.
+  bool paused() const { return paused_; }
+
  private:
   struct QueuedByte {
     uint64_t time;
@@ -95,6 +101,7 @@ class Keyboard {
   // The BIOS handler's state.
   bool prefix_e0_ = false;
   unsigned pause_bytes_left_ = 0;
+  bool paused_ = false;
   bool left_shift_ = false, right_shift_ = false, left_ctrl_ = false, right_ctrl_ = false;
   bool left_alt_ = false, right_alt_ = false;
   bool caps_lock_ = false, num_lock_ = false, scroll_lock_ = false;

@@ -87,6 +87,8 @@ class Machine final : public InputSink {
 
  private:
   void retrace_begins();
+  // Pause holds the program in the keyboard BIOS (not once it ends).
+  bool held_by_pause() const;
   uint64_t wall_elapsed() const;
   // Live: the clock time whose wall time must have come before `next` is handled, on the
   // way to t, with the next key event at key_time.
@@ -108,6 +110,7 @@ class Machine final : public InputSink {
   uint64_t retraces_ = 0;
   size_t next_scripted_ = 0;
   bool close_requested_ = false;
+  bool ending_ = false;
   std::string lost_message_;  // why the display went, if it did
 
   // How far the program may run ahead of the wall: more than a fade step's pause and
