@@ -25,6 +25,37 @@ test('a held key ends zendok with exit code 0 and its credits as text', async ()
   await page.close();
 });
 
+test('a key pressed and let go within one task of the page still ends zendok', async () => {
+  const page = await openIntro(session, 'zendok');
+  await runFor(page, 70);
+  // Both events at once, as when the page could not run between them: the fire, which looks
+  // at the port once a frame, must still see the key go down.
+  await page.evaluate(() => {
+    for (const type of ['keydown', 'keyup']) dispatchEvent(new KeyboardEvent(type, { code: 'KeyK' }));
+  });
+  const end = await waitForEnd(page, 10000);
+  assert.equal(end.exitCode, 0);
+  assert.match(end.rows[0], zendokCredits);
+  await page.close();
+});
+
+test('Pause holds zendok until the next key, while its clock goes on', async () => {
+  const page = await openIntro(session, 'zendok');
+  await runFor(page, 70);
+  await holdKey(page, 'Pause');
+  // Paused, the fire draws nothing for a second of its clock, and it has not ended.
+  const drawn = await page.evaluate(() => introPage.stats.lastDrawn);
+  await page.waitForFunction((n) => introPage.stats.retraces > n + 70, { timeout: 10000 }, drawn);
+  assert.equal(await page.evaluate(() => introPage.stats.lastDrawn), drawn);
+  assert.equal(await page.evaluate(() => introPage.phase), 'running');
+  // The next key ends the pause; the fire sees it at the port and stops as for any key.
+  await holdKey(page, 'KeyK');
+  const end = await waitForEnd(page);
+  assert.equal(end.exitCode, 0);
+  assert.match(end.rows[0], zendokCredits);
+  await page.close();
+});
+
 test('a finger held on the picture is Space: it ends zendok when lifted', async () => {
   const page = await openIntro(session, 'zendok', '', { width: 800, height: 600, hasTouch: true, isMobile: true });
   await runFor(page, 70);
