@@ -17,6 +17,7 @@
 #include <utmp.h>
 
 #include <algorithm>
+#include <fstream>
 #include <thread>
 #include <utility>
 
@@ -232,6 +233,22 @@ std::optional<int> Child::wait_for(Milliseconds timeout) {
 bool Child::signal(int number) {
   if (pid_ <= 0 || wait_for(0ms)) return false;
   return kill(pid_, number) == 0;
+}
+
+bool Child::wait_stopped(Milliseconds timeout) {
+  // The state letter follows the name in parentheses, which may itself hold any character.
+  const std::string stat = "/proc/" + std::to_string(pid_) + "/stat";
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (pid_ > 0 && !exit_code_) {
+    std::ifstream in(stat);
+    std::string line;
+    std::getline(in, line);
+    const size_t name_end = line.rfind(')');
+    if (name_end != std::string::npos && line.compare(name_end, 3, ") T") == 0) return true;
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(5ms);
+  }
+  return false;
 }
 
 void Child::stop() {

@@ -59,12 +59,13 @@ class Child {
   ~Child();
 
   bool started() const { return pid_ > 0; }
-  pid_t pid() const { return pid_; }
   // The exit code once the child has ended, waiting at most `timeout`; nothing while it runs.
   std::optional<int> wait_for(Milliseconds timeout);
   bool running() { return started() && !wait_for(0ms).has_value(); }
   // Sends it a signal; false once it has ended.
   bool signal(int number);
+  // Waits until it has stopped on a signal (SIGSTOP), at most `timeout`.
+  bool wait_stopped(Milliseconds timeout);
   // SIGTERM to the child and everything it started, SIGKILL if they linger; reaped either way.
   void stop();
 

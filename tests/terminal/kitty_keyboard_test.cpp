@@ -25,6 +25,7 @@ class PtyProgram {
                 .terminal = test_support::TerminalSize{80, 25}}) {}
   bool started() const { return child_.started(); }
   bool signal(int number) { return child_.signal(number); }
+  bool wait_stopped() { return child_.wait_stopped(milliseconds(10000)); }
   // The terminal's modes (a pseudo-terminal's master tells its slave's).
   termios modes() const {
     termios modes{};
@@ -100,6 +101,27 @@ TEST(KittyKeyboard, ReleasesAreAskedForAndWaitedForAndTheProtocolEndsWithTheProg
   ASSERT_NE(popped, std::string::npos) << "the keyboard protocol is left on";
   EXPECT_LT(popped, program.output.find("\x1b[?1049l", before_release)) << "popped on the alternate screen";
   EXPECT_NE(program.output.find(credits, popped), std::string::npos);
+}
+
+// Space pressed and let go while the program is stopped: both reports come in at once when
+// it goes on, and the fire, which looks at the port once a frame, still sees Space go down.
+TEST(KittyKeyboard, AKeyPressedWhileTheProgramIsStoppedStillEndsTheFire) {
+  PtyProgram program(ZENDOK_PROGRAM);
+  ASSERT_TRUE(program.started());
+  ASSERT_TRUE(program.read_until(attributes_query, milliseconds(5000))) << "no queries";
+  program.send("\x1b[?0u\x1b[?62;22c");
+  ASSERT_TRUE(program.read_until(flags_pushed, milliseconds(2000))) << "releases never asked for";
+  ASSERT_TRUE(program.read_until("\xe2\x96\x80", milliseconds(2000))) << "no fire";
+
+  ASSERT_TRUE(program.signal(SIGSTOP));
+  ASSERT_TRUE(program.wait_stopped());
+  program.send("\x1b[32u");
+  program.send("\x1b[32;1:3u");
+  ASSERT_TRUE(program.signal(SIGCONT));
+  int code = 0;
+  ASSERT_TRUE(program.wait_end(milliseconds(5000), code)) << "the fire never saw Space";
+  EXPECT_EQ(code, 0);
+  EXPECT_NE(program.output.find(credits), std::string::npos);
 }
 
 // Whatever signal ends the program, the flags are popped on the alternate screen before it is

@@ -195,21 +195,6 @@ TEST_F(Window, KeysReachTheProgramAsScanCodes) {
   }
 }
 
-// Waits until the child has stopped on a signal (its state in /proc reads T).
-bool wait_until_stopped(const Child& child, Milliseconds timeout = 10s) {
-  const std::string stat = "/proc/" + std::to_string(child.pid()) + "/stat";
-  const auto deadline = std::chrono::steady_clock::now() + timeout;
-  while (std::chrono::steady_clock::now() < deadline) {
-    std::ifstream in(stat);
-    std::string line;
-    std::getline(in, line);
-    const size_t name_end = line.rfind(')');
-    if (name_end != std::string::npos && line.compare(name_end, 3, ") T") == 0) return true;
-    std::this_thread::sleep_for(5ms);
-  }
-  return false;
-}
-
 // A key pressed and let go while the program is stopped reaches it with its release when
 // it goes on; the fire, which looks at the port once a frame, still sees it go down.
 TEST_F(Window, AKeyPressedWhileTheProgramIsStoppedStillEndsTheFire) {
@@ -221,7 +206,7 @@ TEST_F(Window, AKeyPressedWhileTheProgramIsStoppedStillEndsTheFire) {
   ASSERT_TRUE(server.activate(window));
   ASSERT_TRUE(wait_for_trace(trace, " graphics_copy\n")) << "the fire never burned";
   ASSERT_TRUE(zendok.signal(SIGSTOP));
-  ASSERT_TRUE(wait_until_stopped(zendok));
+  ASSERT_TRUE(zendok.wait_stopped(10s));
   ASSERT_TRUE(press("space"));
   ASSERT_TRUE(zendok.signal(SIGCONT));
   EXPECT_EQ(zendok.wait_for(10s), 0) << "the fire never saw space";
