@@ -130,6 +130,8 @@ TEST(KeyDecoder, KittyReportsPressRepeatAndRelease) {
             {"\x1b[1;1:3A", {{keys::up, 0, release}}},
             {"\x1b[A", {{keys::up, 0, press}}},
             {"\x1b[5;1:3~", {{keys::page_up, 0, release}}},
+            {"\x1b[57362u", {{host::keys::pause, 0, press}}},
+            {"\x1b[57362;5u", {{host::keys::pause, ctrl, press}}},
             {"\x1b[99;5u", {{host::keys::pause, ctrl, instant}}},
             {"\x1b[99;5:3u", {}},  // Ctrl-C acted on once: its release is dropped
             {"\x1b[99;5:2u", {}},

@@ -153,6 +153,7 @@ bool key_for_code(unsigned code, Key& key, uint8_t& modifiers) {
     case 57358: key = keys::caps_lock; return true;
     case 57359: key = keys::scroll_lock; return true;
     case 57360: key = keys::num_lock; return true;
+    case 57362: key = keys::pause; return true;
     case 57410: key = keys::kp_slash; return true;
     case 57411: key = keys::kp_star; return true;
     case 57412: key = keys::kp_minus; return true;
