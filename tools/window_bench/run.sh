@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # What the window display costs on a private Xvfb (960 x 720 window): the fire (zendok), an
-# idle fade (lumora) and, as the floor, a loop that only sleeps to the same retrace clock.
+# idle fade (lumora), the fire held by Pause (from 1 s on) and, as the floor, a loop that only sleeps to the same retrace clock.
 # Each is measured from 2 s after its start (the window open) for SECONDS seconds, in
 # ROUNDS rounds; CPU is user + system from /proc/PID/stat. Reports the figures and their
 # ratios; a missed target is reported, never an error.
@@ -85,6 +85,7 @@ window=(env -u WAYLAND_DISPLAY ZENDOK_DISPLAY=window ZENDOK_TIME=12:00)
 for round in $(seq "$rounds"); do
   measure zendok "${window[@]}" "$build/programs/zendok" >>"$work/fire"
   measure lumora "${window[@]}" "$build/programs/lumora" >>"$work/fade"
+  measure paused "${window[@]}" ZENDOK_KEYS=1s:pause "$build/programs/zendok" >>"$work/paused"
   measure paced_loop "$build/tools/window_bench/paced_loop" $((settle + seconds + 5)) >>"$work/floor"
 done
 
@@ -97,9 +98,12 @@ read -r a b c < <(spread "$work/fire" | fixed 4)
 printf '%-32s %8s %8s %8s\n' "zendok (the fire)" "$a" "$b" "$c"
 read -r a b c < <(spread "$work/fade" | fixed 4)
 printf '%-32s %8s %8s %8s\n' "lumora (an idle fade)" "$a" "$b" "$c"
+read -r a b c < <(spread "$work/paused" | fixed 4)
+printf '%-32s %8s %8s %8s\n' "zendok held by Pause" "$a" "$b" "$c"
 read -r a b c < <(spread "$work/floor" | fixed 4)
 printf '%-32s %8s %8s %8s\n' "paced_loop (70 Hz sleeps only)" "$a" "$b" "$c"
 fade="$(median "$work/fade" | fixed 4)"
 echo "medians: idle fade = $(ratio "$fade" "$(median "$work/fire" | fixed 4)")x the fire," \
   "$(ratio "$fade" "$(median "$work/floor" | fixed 4)")x the sleep-paced loop;" \
   "target for the idle fade 0.01 CPU s/s: $(verdict "$fade" 0.01)"
+echo "medians: the paused fire = $(ratio "$(median "$work/paused" | fixed 4)" "$(median "$work/floor" | fixed 4)")x the sleep-paced loop"
