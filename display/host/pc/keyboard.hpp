@@ -94,8 +94,8 @@ class Keyboard {
   bool break_flag_ = false;
 
   // What a person's release waits for.
-  bool port_read_ = false;  // the program has read the port at all
-  uint64_t delivered_at_ = 0;  // the last byte's time on the port
+  bool port_read_ = false;             // the program has read the port at all
+  uint64_t delivered_at_ = 0;          // the last byte's time on the port
   std::optional<uint64_t> looked_at_;  // the first read of the port since then
 
   // The BIOS handler's state.
