@@ -40,13 +40,12 @@ test('a key pressed and let go within one task of the page still ends zendok', a
 });
 
 test('Pause holds zendok until the next key, while its clock goes on', async () => {
-  const page = await openIntro(session, 'zendok');
-  await runFor(page, 70);
-  await holdKey(page, 'Pause');
-  // Paused, the fire draws nothing for a second of its clock, and it has not ended.
+  // Pause at 1 s, retrace 70, from the script, so the test knows when.
+  const page = await openIntro(session, 'zendok', '?keys=1s:pause');
+  await runFor(page, 140);
+  // The fire, which draws a new picture every retrace, has drawn none since, nor ended.
   const drawn = await page.evaluate(() => introPage.stats.lastDrawn);
-  await page.waitForFunction((n) => introPage.stats.retraces > n + 70, { timeout: 10000 }, drawn);
-  assert.equal(await page.evaluate(() => introPage.stats.lastDrawn), drawn);
+  assert.ok(drawn > 0 && drawn <= 72, `the last picture drawn is of retrace ${drawn}`);
   assert.equal(await page.evaluate(() => introPage.phase), 'running');
   // The next key ends the pause; the fire sees it at the port and stops as for any key.
   await holdKey(page, 'KeyK');

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "capture_clock.hpp"
+#include "host/pc/retrace_timing.hpp"
 #include "picture_match.hpp"
 #include "x_harness.hpp"
 
@@ -216,39 +217,45 @@ TEST_F(Window, AKeyPressedWhileTheProgramIsStoppedStillEndsTheFire) {
   EXPECT_NE(written.str().find(" port60 57\n"), std::string::npos) << "the port never showed space down";
 }
 
-// Pause holds the fire while its clock goes on: no operation of the program for a second of
-// it, until space ends the pause (and, seen at the port, the fire).
+// Pause at 1 s (from the script, so the test knows when) holds the fire while its clock
+// goes on: no operation of the program until a person's space ends the pause (and, seen at
+// the port, the fire).
 TEST_F(Window, PauseHoldsTheFireUntilTheNextKey) {
   start_server(1024, 768);
   const std::string trace = files.file("trace"), capture = files.file("capture");
-  Child zendok = start(ZENDOK_PROGRAM, {"ZENDOK_TRACE=" + trace, "ZENDOK_CAPTURE=" + capture + "/"});
+  Child zendok = start(ZENDOK_PROGRAM, {"ZENDOK_TIME=12:00", "ZENDOK_KEYS=1s:pause", "ZENDOK_TRACE=" + trace,
+                                        "ZENDOK_CAPTURE=" + capture + "/"});
   const std::string window = window_of("zendok");
   ASSERT_FALSE(window.empty());
   ASSERT_TRUE(server.activate(window));
-  ASSERT_TRUE(wait_for_trace(trace, " graphics_copy\n")) << "the fire never burned";
-  ASSERT_TRUE(press("Pause"));
   const CaptureClock clock(capture);
-  const int paused_by = clock.retrace();
-  ASSERT_TRUE(clock.wait_for(paused_by + 70)) << "the program's clock stands at " << clock.retrace();
+  ASSERT_TRUE(clock.wait_for(140)) << "the program's clock stands at " << clock.retrace();
+  const uint64_t space_from_us = host::retrace_start_ns(clock.retrace()) / 1000;
   ASSERT_TRUE(zendok.running());
   ASSERT_TRUE(press("space"));
   EXPECT_EQ(zendok.wait_for(10s), 0);
 
-  // The longest stretch of the program's clock without an operation.
+  // E1 1D 45 arrive a millisecond apart: the hold begins with the third.
+  const uint64_t held_from_us = 1'002'000;
   std::ifstream lines(trace);
-  std::string line, before_gap, after_gap;
-  uint64_t last_us = 0, gap_us = 0;
+  std::string line;
+  int before = 0, during = 0, after = 0;
   while (std::getline(lines, line)) {
     std::istringstream fields(line);
     uint64_t retrace = 0, time_us = 0;
-    fields >> retrace >> time_us;
-    if (time_us - last_us > gap_us) {
-      gap_us = time_us - last_us;
-      after_gap = line;
+    std::string operation;
+    fields >> retrace >> time_us >> operation;
+    if (time_us <= held_from_us) {
+      before += operation == "graphics_copy";
+    } else if (time_us < space_from_us) {
+      if (during++ < 3) ADD_FAILURE() << "the program ran while paused: " << line;
+    } else {
+      after += operation == "graphics_copy";
     }
-    last_us = time_us;
   }
-  EXPECT_GE(gap_us, 900'000u) << "the longest gap, up to " << after_gap;
+  EXPECT_GT(before, 60) << "the fire burned before the pause";
+  EXPECT_EQ(during, 0);
+  EXPECT_GT(after, 0) << "the fire drew again after it";
 }
 
 // In the fade intro, where the break is acted on well after the keys: in the fire's
