@@ -14,27 +14,25 @@ namespace {
 
 using host::WallClock;
 
-// A live display whose poll at one retrace brings a whole tap of a key at once.
+// A live display whose poll at one retrace brings a whole tap of a key at once. It is polled
+// at every retrace, shown or late.
 class TapDisplay final : public host::Display {
  public:
-  explicit TapDisplay(uint64_t tap_retrace) : tap_retrace_(tap_retrace) {}
+  explicit TapDisplay(int tap_poll) : polls_left_(tap_poll) {}
   bool live() const override { return true; }
-  void show(const host::Adapter&, const host::RgbPicture*, uint64_t retrace, const host::PictureWatch&) override {
-    retrace_ = retrace;
-  }
+  void show(const host::Adapter&, const host::RgbPicture*, uint64_t, const host::PictureWatch&) override {}
   void wait_until(WallClock::time_point deadline, host::InputSink&) override {
     std::this_thread::sleep_until(deadline);
   }
   void poll(host::InputSink& sink) override {
-    if (retrace_ != tap_retrace_) return;
+    if (--polls_left_ != 0) return;
     sink.key({host::keys::space, true});
     sink.key({host::keys::space, false});
   }
   void finish(const host::Adapter&, int) override {}
 
  private:
-  uint64_t tap_retrace_;
-  uint64_t retrace_ = 0;
+  int polls_left_;
 };
 
 TEST(LiveKeys, AWholeTapHandedOverAtOnceIsSeenByAOnceAFrameLook) {
