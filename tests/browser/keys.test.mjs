@@ -43,9 +43,9 @@ test('Pause holds zendok until the next key, while its clock goes on', async () 
   // Pause at 1 s, retrace 70, from the script, so the test knows when.
   const page = await openIntro(session, 'zendok', '?keys=1s:pause');
   await runFor(page, 140);
-  // The fire, which draws a new picture every retrace, has drawn none since, nor ended.
-  const drawn = await page.evaluate(() => introPage.stats.lastDrawn);
-  assert.ok(drawn > 0 && drawn <= 72, `the last picture drawn is of retrace ${drawn}`);
+  // The fire, which makes a new picture every retrace, has made none since, nor ended.
+  const last = await page.evaluate(() => introPage.stats.lastPicture);
+  assert.ok(last > 0 && last <= 72, `the newest picture is of retrace ${last}`);
   assert.equal(await page.evaluate(() => introPage.phase), 'running');
   // The next key ends the pause; the fire sees it at the port and stops as for any key.
   await holdKey(page, 'KeyK');
