@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <sstream>
+#include <utility>
 
 namespace window_test {
 
@@ -53,6 +54,22 @@ std::optional<std::string> mismatch(const Image& shot, const Image& picture, Rec
 void expect_shows(const Image& shot, const Image& picture, Rect rect) {
   const std::optional<std::string> wrong = mismatch(shot, picture, rect);
   EXPECT_FALSE(wrong.has_value()) << *wrong;
+}
+
+StagedMatch match_staged(const Image& shot, const CaptureClock& clock, int first, int last, Rect rect) {
+  StagedMatch match;
+  for (int retrace = last; retrace >= first; --retrace) {
+    const std::optional<std::string> file = clock.picture_file(retrace);
+    std::optional<Image> picture = file ? read_png(*file) : std::nullopt;
+    if (!picture) continue;  // the newest, still being written
+    const std::optional<std::string> wrong = mismatch(shot, *picture, rect);
+    if (!wrong) {
+      match.picture = std::move(picture);
+      return match;
+    }
+    match.tried += "\n  retrace " + std::to_string(retrace) + ": " + *wrong;
+  }
+  return match;
 }
 
 }  // namespace window_test

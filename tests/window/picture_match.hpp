@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "capture_clock.hpp"
 #include "x_harness.hpp"
 
 namespace window_test {
@@ -23,5 +24,15 @@ std::optional<std::string> mismatch(const Image& shot, const Image& picture, Rec
 
 // A test failure saying what is wrong, unless the screenshot shows the picture.
 void expect_shows(const Image& shot, const Image& picture, Rect rect);
+
+// A screenshot of a program that goes on drawing while it is taken, held to each of the
+// pictures its capture staged for retraces `last` down to `first`.
+struct StagedMatch {
+  // The newest of them the screenshot shows; nothing when it shows none.
+  std::optional<Image> picture;
+  // What is wrong with it as a view of each one tried, a line each ("\n  retrace N: ...").
+  std::string tried;
+};
+StagedMatch match_staged(const Image& shot, const CaptureClock& clock, int first, int last, Rect rect);
 
 }  // namespace window_test

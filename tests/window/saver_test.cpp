@@ -90,17 +90,9 @@ TEST_F(Saver, RootTakesNoKeysAndEndsQuietlyAtSigterm) {
   std::optional<Image> shot = server.screenshot(window.id(), files.file("window.png"));
   ASSERT_TRUE(shot.has_value());
   const int last = clock.retrace();
-  std::string tried;
-  bool shown = false;
-  for (int retrace = last; retrace >= first && !shown; --retrace) {
-    const std::optional<std::string> file = clock.picture_file(retrace);
-    const std::optional<Image> picture = file ? read_png(*file) : std::nullopt;
-    if (!picture) continue;  // the newest, still being written
-    const std::optional<std::string> wrong = mismatch(*shot, *picture, {0, 0, 640, 480});
-    shown = !wrong;
-    if (wrong) tried += "\n  retrace " + std::to_string(retrace) + ": " + *wrong;
-  }
-  EXPECT_TRUE(shown) << "the window shows none of the pictures of retraces " << first << " to " << last << tried;
+  const StagedMatch shown = match_staged(*shot, clock, first, last, {0, 0, 640, 480});
+  EXPECT_TRUE(shown.picture) << "the window shows none of the pictures of retraces " << first << " to " << last
+                             << shown.tried;
 
   // The first fade-in ends at about 7.2 s, retrace 505.
   ASSERT_TRUE(clock.wait_for(600, 20s)) << "the program's clock stands at " << clock.retrace();

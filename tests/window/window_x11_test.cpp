@@ -142,23 +142,10 @@ TEST_F(Window, TextModeIsLetterboxedInAResizedWindow) {
   ASSERT_TRUE(lumora.running());
 
   // 800 x 600 in the middle, black bars of 200 on either side.
-  std::string tried;
-  bool shown = false;
-  for (int retrace = last; retrace >= first && !shown; --retrace) {
-    const std::optional<std::string> file = clock.picture_file(retrace);
-    if (!file) continue;
-    const std::optional<Image> picture = read_png(*file);
-    if (!picture) continue;  // the newest, still being written
-    ASSERT_EQ(picture->width, 720);
-    const std::optional<std::string> wrong = mismatch(*shot, *picture, {200, 0, 800, 600});
-    shown = !wrong;
-    if (wrong) {
-      std::ostringstream line;
-      line << "\n  retrace " << retrace << ": " << *wrong;
-      tried += line.str();
-    }
-  }
-  EXPECT_TRUE(shown) << "the screenshot shows none of the pictures of retraces " << first << " to " << last << tried;
+  const StagedMatch shown = match_staged(*shot, clock, first, last, {200, 0, 800, 600});
+  ASSERT_TRUE(shown.picture) << "the screenshot shows none of the pictures of retraces " << first << " to " << last
+                             << shown.tried;
+  EXPECT_EQ(shown.picture->width, 720);
 }
 
 TEST_F(Window, KeysReachTheProgramAsScanCodes) {

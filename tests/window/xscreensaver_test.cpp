@@ -128,18 +128,9 @@ TEST(XScreenSaver, RunsTheIntroInItsWindowAndEndsItWithSigterm) {
   std::optional<Image> shot = server.screenshot(window, files.file("saver.png"));
   ASSERT_TRUE(shot.has_value());
   const int last = clock.retrace();
-  std::string tried;
-  bool shown = false;
-  for (int retrace = last; retrace >= first && !shown; --retrace) {
-    const std::optional<std::string> file = clock.picture_file(retrace);
-    const std::optional<Image> picture = file ? read_png(*file) : std::nullopt;
-    if (!picture) continue;  // the newest, still being written
-    const std::optional<std::string> wrong = mismatch(*shot, *picture, {0, 0, 1024, 768});
-    shown = !wrong;
-    if (wrong) tried += "\n  retrace " + std::to_string(retrace) + ": " + *wrong;
-  }
-  EXPECT_TRUE(shown) << "the saver's window shows none of the pictures of retraces " << first << " to " << last
-                     << tried;
+  const StagedMatch shown = match_staged(*shot, clock, first, last, {0, 0, 1024, 768});
+  EXPECT_TRUE(shown.picture) << "the saver's window shows none of the pictures of retraces " << first << " to "
+                             << last << shown.tried;
 
   // Unblanked: the intro is ended by SIGTERM, at once, quietly, leaving nothing behind.
   ASSERT_EQ(run(command({"xscreensaver-command", "-deactivate"}), server.environment()).exit_code, 0);
