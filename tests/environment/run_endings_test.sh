@@ -38,43 +38,10 @@ start() {
 }
 signal_options=(--default-signal)
 
-# Waits for the run to end (at most SECONDS); sets code.
-finish() {
-  local seconds="$1" i
-  for ((i = 0; i < seconds * 20; ++i)); do
-    if ! kill -0 "$pid" 2>/dev/null; then
-      wait "$pid"
-      code=$?
-      pid=""
-      return 0
-    fi
-    sleep 0.05
-  done
-  fail "the run did not end within $seconds s"
-  exit 1
-}
-
-# True once the half-written outputs are there: a picture in the staging folder and the trace's
-# temporary, at most SECONDS.
-wait_half_written() {
-  local seconds="$1" i
-  for ((i = 0; i < seconds * 20; ++i)); do
-    if compgen -G "$out/frames/.partial-*/000005.png" >/dev/null && compgen -G "$out/run.trace.partial-*" >/dev/null; then
-      return 0
-    fi
-    sleep 0.05
-  done
-  fail "the outputs never started"
-  exit 1
-}
-
-expect_code() { [ "$code" = "$1" ] || fail "exit status $code, not $1"; }
-
-# Standard error: exactly these lines, each starting with its setting's name.
-expect_lines() {
-  local expected="$*" got
-  got="$(cut -d: -f1 "$work/stderr" | tr '\n' ' ' | sed 's/ $//')"
-  [ "$got" = "$expected" ] || { fail "standard error names \"$got\", not \"$expected\""; cat "$work/stderr" >&2; }
+# The half-written outputs are there: a picture in the staging folder and the trace's
+# temporary.
+half_written() {
+  compgen -G "$out/frames/.partial-*/000005.png" >/dev/null && compgen -G "$out/run.trace.partial-*" >/dev/null
 }
 
 before="$work/before"
@@ -140,7 +107,7 @@ case "$case_name" in
     # run goes on writing until TERM ends it.
     signal_options=(--default-signal --ignore-signal=HUP --ignore-signal=INT)
     start "${endless[@]}"
-    wait_half_written 20
+    eventually 20 half_written || { fail "the outputs never started"; exit 1; }
     kill -HUP "$pid"
     kill -INT "$pid"
     # Pictures still come after both signals.
@@ -157,7 +124,7 @@ case "$case_name" in
     number="$(kill -l "$case_name" 2>/dev/null)" || { echo "unknown case $case_name" >&2; exit 2; }
     ulimit -c 0
     start "${endless[@]}"
-    wait_half_written 20
+    eventually 20 half_written || { fail "the outputs never started"; exit 1; }
     kill -s "$case_name" "$pid"
     finish 20
     expect_code $((128 + number))

@@ -1,5 +1,12 @@
-# What a run leaves in its folder, for the shell tests of the ways a run ends: sourced.
+# How a run ended and what it leaves in its folder, for the shell tests of the ways a run
+# ends: sourced.
 #
+#   finish SECONDS            waits at most SECONDS for the run the script started in the
+#                             background as $pid to end, and sets code to its exit status;
+#                             the case stops there if it does not end
+#   expect_code CODE          the run's exit status was CODE
+#   expect_lines NAME...      its standard error, kept in $work/stderr, is exactly one line
+#                             for each NAME, starting with it (none: nothing at all)
 #   listing FOLDER            every entry below FOLDER: path, type and size, sorted
 #   complete PATH             whether PATH is a whole output: a GIF, a PNG, a trace, or a
 #                             folder of pictures (PATH/) numbered from 000001 without a gap,
@@ -9,6 +16,29 @@
 #                             exactly the named outputs, each complete (none named: nothing new)
 #
 # Failures go through the sourcing script's fail function.
+
+finish() {
+  local seconds="$1" i
+  for ((i = 0; i < seconds * 20; ++i)); do
+    if ! kill -0 "$pid" 2>/dev/null; then
+      wait "$pid"
+      code=$?
+      pid=""
+      return 0
+    fi
+    sleep 0.05
+  done
+  fail "the run did not end within $seconds s"
+  exit 1
+}
+
+expect_code() { [ "$code" = "$1" ] || fail "exit status $code, not $1"; }
+
+expect_lines() {
+  local expected="$*" got
+  got="$(cut -d: -f1 "$work/stderr" | tr '\n' ' ' | sed 's/ $//')"
+  [ "$got" = "$expected" ] || { fail "standard error names \"$got\", not \"$expected\""; cat "$work/stderr" >&2; }
+}
 
 listing() { (cd "$1" && find . -mindepth 1 -printf '%p %y %s\n' | LC_ALL=C sort); }
 

@@ -50,31 +50,6 @@ start() {
   pid=$!
 }
 
-# Waits for the run to end (at most SECONDS); sets code.
-finish() {
-  local seconds="$1" i
-  for ((i = 0; i < seconds * 20; ++i)); do
-    if ! kill -0 "$pid" 2>/dev/null; then
-      wait "$pid"
-      code=$?
-      pid=""
-      return 0
-    fi
-    sleep 0.05
-  done
-  fail "the run did not end within $seconds s"
-  exit 1
-}
-
-expect_code() { [ "$code" = "$1" ] || fail "exit status $code, not $1"; }
-
-# Standard error: exactly these lines, each starting with its setting's name.
-expect_lines() {
-  local expected="$*" got
-  got="$(cut -d: -f1 "$work/stderr" | tr '\n' ' ' | sed 's/ $//')"
-  [ "$got" = "$expected" ] || { fail "standard error names \"$got\", not \"$expected\""; cat "$work/stderr" >&2; }
-}
-
 # The video's temporary has grown past SIZE bytes: encoded pictures are in it.
 half_written() {
   local file
