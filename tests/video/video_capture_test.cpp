@@ -19,11 +19,11 @@
 #include <vector>
 
 #include "child_process.hpp"
-#include "host/pc/adapter.hpp"
 #include "host/scan_out/scan_out.hpp"
 #include "host/video/video_recorders.hpp"
 #include "host/window/picture_scaler.hpp"
 #include "png_file.hpp"
+#include "sample_run.hpp"
 
 namespace fs = std::filesystem;
 using test_support::Finished;
@@ -302,36 +302,21 @@ INSTANTIATE_TEST_SUITE_P(Runs, VideoCapture,
                          });
 
 TEST(VideoCapture, ARunThatChangesModeKeepsOneCanvas) {
-  // Text pictures, then mode 0x13 ones, with a few retraces between that show nothing new.
+  // Text pictures, then mode 0x13 ones, with a few retraces in each that show nothing new.
   Folder folder;
   const std::string video = folder.file("modes.mkv");
   std::string error;
   std::unique_ptr<host::Recorder> recorder = host::video::open_lossless_recorder(video, error);
   ASSERT_NE(recorder, nullptr) << error;
-  host::Adapter adapter;
+  test_support::SampleRun run;
+  run.play(*recorder);
+  ASSERT_TRUE(recorder->commit(error)) << error;
   std::vector<test_support::PngFile> pictures;
-  uint64_t picture = 0;
-  for (uint64_t retrace = 1; retrace <= 30; ++retrace) {
-    const bool still = retrace % 7 == 0;
-    if (!still) {
-      ++picture;
-      if (retrace == 15) adapter.set_mode(graphics_mode_320x200);
-      if (adapter.graphics()) {
-        adapter.graphics_page[(retrace * 997) % graphics_page_bytes] = static_cast<uint8_t>(retrace * 5);
-        adapter.dac[static_cast<uint8_t>(retrace * 5)] = {63, static_cast<uint8_t>(retrace), 0};
-      } else {
-        adapter.character_at(retrace, 3) = 0xDB;
-        adapter.attribute_at(retrace, 3) = static_cast<uint8_t>(retrace & 15);
-      }
-    }
-    recorder->record(adapter, retrace, picture);
-    host::RgbPicture rgb;
-    host::scan_out(adapter, retrace, rgb);
+  for (const host::RgbPicture& rgb : run.pictures) {
     test_support::PngFile shown;
     shown.width = rgb.width, shown.height = rgb.height, shown.pixels = rgb.pixels;
     pictures.push_back(shown);
   }
-  ASSERT_TRUE(recorder->commit(error)) << error;
 
   const std::vector<int64_t> times = packet_times(video);
   const std::vector<std::vector<uint8_t>> frames = decoded_frames(video, folder, 720, 400);
