@@ -1,4 +1,20 @@
-# The figures of the whole-process benchmarks, sourced by tools/*_bench/run.sh.
+# What the whole-process benchmarks share, sourced by tools/*_bench/run.sh before they check
+# what they need: their lines on standard error, those checks, and their figures.
+
+# The benchmark's name: the folder of the script that sources this file.
+bench_name="$(basename "$(dirname "${BASH_SOURCE[1]}")")"
+# say TEXT...: one line on standard error, after the benchmark's name.
+say() { printf '%s: %s\n' "$bench_name" "$*" >&2; }
+# need_built FILE...: each is a program of the build, else a line saying so, and exit 2.
+need_built() {
+  local needed
+  for needed in "$@"; do
+    [ -x "$needed" ] || { say "$needed is missing: build the release preset first"; exit 2; }
+  done
+}
+# need_command COMMAND [PACKAGE]: COMMAND is on the PATH, else a line naming the Debian
+# package that brings it, and exit 2.
+need_command() { command -v "$1" >/dev/null || { say "$1 is missing${2:+ (Debian package $2)}"; exit 2; }; }
 
 # spread FILE [COLUMN [DIVISOR]]: the min, median and max of COLUMN of FILE (the first unless
 # given; "a+b" for the sum of columns), each divided by column DIVISOR when one is given.

@@ -12,14 +12,14 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 build="$(cd "${1:-$root/build/release}" && pwd)"
 rounds="${2:-3}"
-say() { printf 'startup_bench: %s\n' "$*" >&2; }
+# say, need_built, need_command; spread, median, fixed, ratio, verdict
+source "$root/tools/bench_figures.sh"
 empty="$build/tools/startup_bench/empty_program"
-for needed in "$build/programs/zendok" "$build/programs/lumora" "$empty"; do
-  [ -x "$needed" ] || { say "$needed is missing: build the release preset first"; exit 2; }
-done
-command -v hyperfine >/dev/null || { say "hyperfine is missing (Debian package hyperfine)"; exit 2; }
-command -v tmux >/dev/null || { say "tmux is missing"; exit 2; }
-cacafire="$(command -v cacafire)" || { say "cacafire is missing (Debian package caca-utils)"; exit 2; }
+need_built "$build/programs/zendok" "$build/programs/lumora" "$empty"
+need_command hyperfine hyperfine
+need_command tmux
+need_command cacafire caca-utils
+cacafire="$(command -v cacafire)"
 
 work="$(mktemp -d)"
 # A server of its own for every run: one started on the socket of a server just stopped may
@@ -30,9 +30,6 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-
-# spread, median, fixed, ratio, verdict
-source "$root/tools/bench_figures.sh"
 
 for round in $(seq "$rounds"); do
   # hyperfine ends a run whose exit code is not 0 unless told; the limit's is 124.

@@ -18,12 +18,12 @@ rounds="${TERMINAL_BENCH_ROUNDS:-3}"
 zendok="$build/programs/zendok"
 meter="$build/tools/terminal_bench/pty_meter"
 
-say() { printf 'terminal_bench: %s\n' "$*" >&2; }
-for needed in "$zendok" "$meter"; do
-  [ -x "$needed" ] || { say "$needed is missing: build the release preset first"; exit 2; }
-done
-command -v tmux >/dev/null || { say "tmux is missing"; exit 2; }
-cacafire="$(command -v cacafire)" || { say "cacafire is missing (Debian package caca-utils)"; exit 2; }
+# say, need_built, need_command; spread, median, fixed, ratio, verdict
+source "$root/tools/bench_figures.sh"
+need_built "$zendok" "$meter"
+need_command tmux
+need_command cacafire caca-utils
+cacafire="$(command -v cacafire)"
 
 work="$(mktemp -d)"
 # A server of its own for every run: one started on the socket of a server just stopped may
@@ -65,9 +65,6 @@ measure() {
   tmux -L "$socket" kill-server >/dev/null 2>&1 || true
   printf '%s %s\n' "$(cat "$result")" "$(awk -v t="$(getconf CLK_TCK)" -v c=$((stat[13] + stat[14])) 'BEGIN { print c / t }')"
 }
-
-# spread, median, fixed, ratio, verdict
-source "$root/tools/bench_figures.sh"
 
 echo "Terminal display against cacafire: $seconds s each, $rounds rounds, in tmux $(tmux -V | cut -d' ' -f2)"
 echo "CPU s/s is the program's; +tmux adds the tmux server's; min / median / max over the rounds"

@@ -14,16 +14,14 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 build="$(cd "${1:-$root/build/release}" && pwd)"
 rounds="${2:-3}"
-say() { printf 'video_bench: %s\n' "$*" >&2; }
+source "$root/tools/bench_figures.sh"
 zendok="$build/programs/zendok"
-[ -x "$zendok" ] || { say "$zendok is missing: build the release preset first"; exit 2; }
+need_built "$zendok"
 [ -f "$build/programs/zendok-video.so" ] || { say "the video module is missing: install libavformat-dev, libavcodec-dev and libswscale-dev and build again"; exit 2; }
-command -v ffmpeg >/dev/null || { say "ffmpeg is missing (Debian package ffmpeg)"; exit 2; }
+need_command ffmpeg ffmpeg
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
-
-source "$root/tools/bench_figures.sh"
 
 # CPU seconds (user + system) and wall seconds of a command, to the named files.
 TIMEFORMAT="%U %S %R"

@@ -16,10 +16,9 @@ build="$(cd "${1:-$root/build/release}" && pwd)"
 seconds="${2:-10}"
 rounds="${3:-3}"
 settle=2
-say() { printf 'window_bench: %s\n' "$*" >&2; }
-for needed in "$build/programs/zendok" "$build/programs/lumora" "$build/tools/window_bench/paced_loop"; do
-  [ -x "$needed" ] || { say "$needed is missing: build the release preset first"; exit 2; }
-done
+# say, need_built, need_command; spread, median, fixed, ratio, verdict
+source "$root/tools/bench_figures.sh"
+need_built "$build/programs/zendok" "$build/programs/lumora" "$build/tools/window_bench/paced_loop"
 command -v Xvfb >/dev/null || { say "Xvfb is not installed"; exit 2; }
 
 work="$(mktemp -d)"
@@ -88,9 +87,6 @@ for round in $(seq "$rounds"); do
   measure paused "${window[@]}" ZENDOK_KEYS=1s:pause "$build/programs/zendok" >>"$work/paused"
   measure paced_loop "$build/tools/window_bench/paced_loop" $((settle + seconds + 5)) >>"$work/floor"
 done
-
-# spread, median, fixed, ratio, verdict
-source "$root/tools/bench_figures.sh"
 
 echo "Window display on Xvfb, 960 x 720: CPU s/s from ${settle} s for ${seconds} s, $rounds rounds"
 printf '%-32s %8s %8s %8s\n' program min median max
