@@ -2,9 +2,9 @@
 #include <errno.h>
 #include <string.h>
 
-#include "host/scan_out/scan_out.hpp"
 #include "host/video/av_output.hpp"
 #include "host/video/canvas.hpp"
+#include "host/video/shown_picture.hpp"
 #include "host/video/video_recorders.hpp"
 #include "host/video/video_timing.hpp"
 
@@ -27,10 +27,6 @@ void configure_ffv1(AVCodecContext* encoder) {
   encoder->color_range = AVCOL_RANGE_JPEG;
   encoder->colorspace = AVCOL_SPC_RGB;
   encoder->sample_aspect_ratio = {1, 1};
-}
-
-bool same_picture(const RgbPicture& a, const RgbPicture& b) {
-  return a.width == b.width && a.height == b.height && a.pixels == b.pixels;
 }
 
 // A new picture is encoded as it comes; its packet waits for the next one, which sets its
@@ -65,23 +61,17 @@ class LosslessRecorder : public Recorder {
 
   void record(const Adapter& adapter, uint64_t retrace, uint64_t picture) override {
     last_retrace_ = retrace;
-    if (output_.failed() || (pictures_ > 0 && picture == picture_number_)) return;
-    picture_number_ = picture;
-    scan_out(adapter, retrace, next_);
-    // Another indexed picture may look the same (a text colour no cell shows).
-    if (pictures_ > 0 && same_picture(next_, shown_)) return;
-    std::swap(next_, shown_);
-    ++pictures_;
+    if (output_.failed() || !shown_.take(adapter, retrace, picture)) return;
     // The encoder may still hold the last frame's pixels: a buffer of its own if so.
     int result = frame_->buf[0] == nullptr ? av_frame_get_buffer(frame_, 0) : av_frame_make_writable(frame_);
     if (result < 0) return output_.fail(av_reason(result));
-    draw_canvas(shown_, reinterpret_cast<uint32_t*>(frame_->data[0]), frame_->linesize[0] / 4);
+    draw_canvas(shown_.picture(), reinterpret_cast<uint32_t*>(frame_->data[0]), frame_->linesize[0] / 4);
     frame_->pts = retrace_start_ms(retrace);
     output_.encode(frame_, [this](AVPacket* packet) { take(packet); });
   }
 
   bool commit(std::string& error) override {
-    if (pictures_ == 0) output_.fail("the run ended before its first retrace");
+    if (!shown_.any()) output_.fail("the run ended before its first retrace");
     output_.encode(nullptr, [this](AVPacket* packet) { take(packet); });
     if (have_held_) {
       held_->duration = retrace_start_ms(last_retrace_ + 1) - held_->pts;
@@ -106,9 +96,7 @@ class LosslessRecorder : public Recorder {
   AVFrame* frame_ = nullptr;
   AVPacket* held_ = nullptr;
   bool have_held_ = false;
-  RgbPicture shown_, next_;
-  uint64_t pictures_ = 0;
-  uint64_t picture_number_ = 0;
+  ShownPicture shown_;
   uint64_t last_retrace_ = 0;
 };
 

@@ -2,8 +2,8 @@
 #include <errno.h>
 #include <string.h>
 
-#include "host/scan_out/scan_out.hpp"
 #include "host/video/av_output.hpp"
+#include "host/video/shown_picture.hpp"
 #include "host/video/video_recorders.hpp"
 #include "host/video/video_timing.hpp"
 #include "host/window/picture_scaler.hpp"
@@ -33,10 +33,6 @@ void configure_h264(AVCodecContext* encoder) {
   encoder->colorspace = AVCOL_SPC_BT709;
   encoder->color_primaries = AVCOL_PRI_BT709;
   encoder->color_trc = AVCOL_TRC_BT709;
-}
-
-bool same_picture(const RgbPicture& a, const RgbPicture& b) {
-  return a.width == b.width && a.height == b.height && a.pixels == b.pixels;
 }
 
 // Each retrace's picture is drawn as the window draws it, only if a 60 Hz frame falls in
@@ -84,15 +80,7 @@ class SharedRecorder : public Recorder {
   void record(const Adapter& adapter, uint64_t retrace, uint64_t picture) override {
     const FrameSpan span = frames_showing(retrace);
     if (output_.failed() || span.first == span.end) return;
-    if (!have_picture_ || picture != picture_number_) {
-      picture_number_ = picture;
-      scan_out(adapter, retrace, next_);
-      if (!have_picture_ || !same_picture(next_, shown_)) {
-        std::swap(next_, shown_);
-        if (!convert()) return;
-      }
-      have_picture_ = true;
-    }
+    if (shown_.take(adapter, retrace, picture) && !convert()) return;
     for (uint64_t k = span.first; k < span.end; ++k) {
       frame_->pts = static_cast<int64_t>(k);
       output_.encode(frame_, [this](AVPacket* packet) { write(packet); });
@@ -100,14 +88,14 @@ class SharedRecorder : public Recorder {
   }
 
   bool commit(std::string& error) override {
-    if (!have_picture_) output_.fail("the run ended before its first retrace");
+    if (!shown_.any()) output_.fail("the run ended before its first retrace");
     output_.encode(nullptr, [this](AVPacket* packet) { write(packet); });
     return output_.finish(error);
   }
 
  private:
   bool convert() {
-    scaler_.draw(shown_, {shared_width, shared_height}, window_.data(), shared_width);
+    scaler_.draw(shown_.picture(), {shared_width, shared_height}, window_.data(), shared_width);
     // The encoder may still hold the last frame's planes: planes of its own if so.
     int result = frame_->buf[0] == nullptr ? av_frame_get_buffer(frame_, 0) : av_frame_make_writable(frame_);
     if (result < 0) {
@@ -130,9 +118,7 @@ class SharedRecorder : public Recorder {
   SwsContext* convert_ = nullptr;
   window::PictureScaler scaler_;
   std::vector<uint32_t> window_;
-  RgbPicture shown_, next_;
-  bool have_picture_ = false;
-  uint64_t picture_number_ = 0;
+  ShownPicture shown_;
 };
 
 }  // namespace
