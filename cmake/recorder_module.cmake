@@ -6,8 +6,9 @@
 # the libraries it links to leave host_process out.
 #
 # zendok_recorder_module(TARGET SOURCES file... LIBRARIES library... [COMPONENT name]): the
-# module TARGET, beside the programs in the build tree and in lib/zendok/ once installed,
-# in the install component given (the default one without).
+# module TARGET, beside the programs in the build tree and in ZENDOK_MODULE_DIR once
+# installed (lib/zendok/ beside bin/), in the install component given (the default one
+# without).
 function(zendok_recorder_module target)
   cmake_parse_arguments(PARSE_ARGV 1 module "" "COMPONENT" "SOURCES;LIBRARIES")
   add_library(${target} MODULE ${module_SOURCES})
@@ -21,8 +22,8 @@ function(zendok_recorder_module target)
     LIBRARY_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/programs)
   target_link_options(${target} PRIVATE -static-libstdc++ -static-libgcc -Wl,--exclude-libs,ALL)
   if(module_COMPONENT)
-    install(TARGETS ${target} LIBRARY DESTINATION lib/zendok COMPONENT ${module_COMPONENT})
+    install(TARGETS ${target} LIBRARY DESTINATION ${ZENDOK_MODULE_DIR} COMPONENT ${module_COMPONENT})
   else()
-    install(TARGETS ${target} LIBRARY DESTINATION lib/zendok)
+    install(TARGETS ${target} LIBRARY DESTINATION ${ZENDOK_MODULE_DIR})
   endif()
 endfunction()

@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # The install step and the Debian package, as a user gets them: installed into a folder of
-# the test's own, or unpacked from the package, the programs run from there, from anywhere.
+# the test's own, from this build or from a fresh clone in the order the README gives, or
+# unpacked from the package, the programs run from there, from anywhere.
 #
-#   install_test.sh CASE BUILD_DIR DOS_PROGRAMS_DIR
+#   install_test.sh CASE BUILD_DIR DOS_PROGRAMS_DIR SOURCE_DIR
 set -uo pipefail
 
 case_name="$1"
 build="$2"
 dos_programs="$3"
+source_dir="$4"
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
@@ -30,7 +32,7 @@ check_runs() {
   [ "$code" -eq 0 ] || fail "zendok from $root: exit code $code"
   grep -q 'write_line " *... zendok intro by vortalis' "$work/elsewhere/run.trace" || fail "zendok from $root: no credits"
   [ -s "$work/elsewhere/last.png" ] || fail "zendok from $root: no capture"
-  # A video, when the build has its module: found in lib/zendok and written.
+  # A video, when the build has its module: found in the install's module folder and written.
   if [ -n "$video" ]; then
     (cd "$work/elsewhere" && env -i PATH="$root/bin:/usr/bin:/bin" ZENDOK_DISPLAY=headless ZENDOK_TIME=12:00 \
       ZENDOK_KEYS=1s:space ZENDOK_CAPTURE=run.mkv timeout 60 zendok </dev/null) || fail "zendok from $root: no video"
@@ -41,7 +43,7 @@ check_runs() {
   for program in lumora vusk zendok; do
     [ "$("$root/bin/$program" --version)" = "$program 1.0.0" ] || fail "$program from $root: no version"
   done
-  # The window display is a module in lib/zendok: found, loaded, and on an X display nobody
+  # The window display is a module in the install's module folder: found, loaded, and on an X display nobody
   # serves it says so, rather than that it cannot be loaded.
   local said
   said="$(env -i PATH="$root/bin:/usr/bin:/bin" ZENDOK_DISPLAY=window DISPLAY=:65000 timeout 60 zendok 2>&1 </dev/null)"
@@ -49,9 +51,11 @@ check_runs() {
 }
 
 # What a user finds beside the programs: the manual page under every name, the pictures,
-# the documentation, and the DOS programs when they were built.
+# the documentation, the modules in MODULE_DIR (under ROOT), and the DOS programs of
+# DOS_PROGRAMS_DIR when they were built there.
 check_files() {
-  local root="$1"
+  local root="$1" dos="$3"
+  local modules="$root/$2"
   for name in zendok lumora vusk; do
     gzip -dc "$root/share/man/man6/$name.6.gz" 2>/dev/null | grep -q '^\.TH ZENDOK 6' || fail "no manual page $name(6)"
   done
@@ -59,12 +63,12 @@ check_files() {
   [ "$(stat -c %s "$root/share/zendok-intros/pictures/vusk.bin" 2>/dev/null)" = 4000 ] || fail "no vusk picture"
   [ -s "$root/share/doc/zendok-intros/README.md" ] || fail "no README"
   [ -s "$root/share/doc/zendok-intros/copyright" ] || fail "no copyright file"
-  [ -f "$root/lib/zendok/zendok-window.so" ] || fail "no window module in lib/zendok"
-  [ -f "$root/lib/zendok/zendok-capture.so" ] || fail "no capture module in lib/zendok"
-  [ -z "$video" ] || [ -f "$root/lib/zendok/zendok-video.so" ] || fail "no video module in lib/zendok"
-  if [ -f "$dos_programs/ZENDOK.COM" ]; then
+  [ -f "$modules/zendok-window.so" ] || fail "no window module in $2"
+  [ -f "$modules/zendok-capture.so" ] || fail "no capture module in $2"
+  [ -z "$video" ] || [ -f "$modules/zendok-video.so" ] || fail "no video module in $2"
+  if [ -f "$dos/ZENDOK.COM" ]; then
     for program in LUMORA VUSK ZENDOK; do
-      cmp -s "$dos_programs/$program.COM" "$root/share/zendok-intros/dos/$program.COM" ||
+      cmp -s "$dos/$program.COM" "$root/share/zendok-intros/dos/$program.COM" ||
         fail "$program.COM not installed"
     done
   fi
@@ -100,11 +104,36 @@ case "$case_name" in
       exit 1
     }
     check_runs "$work/prefix"
-    check_files "$work/prefix"
+    check_files "$work/prefix" lib/zendok "$dos_programs"
+    check_desktop "$work/prefix"
+    ;;
+  fresh-clone)
+    # The README's order on a clone nothing was built in: ./intro run zendok builds that
+    # intro alone; cmake --install on that build then stops before it writes anything and
+    # names ./intro install, which builds the rest and installs.
+    git clone -q "$source_dir" "$work/clone" || { fail "git clone failed"; exit 1; }
+    intro_env=(env ZENDOK_DISPLAY=headless ZENDOK_TIME=12:00 ZENDOK_KEYS=1s:space)
+    (cd "$work/clone" && "${intro_env[@]}" timeout 600 ./intro run zendok </dev/null >"$work/run.log" 2>&1) ||
+      { cat "$work/run.log" >&2; fail "./intro run zendok failed"; exit 1; }
+    [ -x "$work/clone/build/release/programs/lumora" ] && fail "./intro run zendok built lumora too: the order is not tried"
+    (cd "$work/clone" && cmake --install build/release --prefix "$work/prefix" >"$work/install.log" 2>&1) &&
+      fail "cmake --install of a build that lacks two intros succeeded"
+    grep -q 'lumora is not built, so nothing was installed: ./intro install PREFIX' "$work/install.log" ||
+      fail "cmake --install did not say what is missing: $(cat "$work/install.log")"
+    [ -e "$work/prefix" ] && fail "the failed install left $(cd "$work/prefix" && find . | head -n 5)"
+    (cd "$work/clone" && timeout 600 ./intro install "$work/prefix" </dev/null >"$work/install.log" 2>&1) ||
+      { cat "$work/install.log" >&2; fail "./intro install failed"; exit 1; }
+    check_runs "$work/prefix"
+    check_files "$work/prefix" lib/zendok "$work/clone/build/release/dos/programs/dos"
     check_desktop "$work/prefix"
     ;;
   deb)
-    cpack -G DEB -B "$work/package" --config "$build/CPackConfig.cmake" >"$work/cpack.log" 2>&1 || {
+    # The package preset's build, as ./intro package makes it (hardened, stripped, under
+    # /usr), in a folder of the test's own, with this build's DOS programs.
+    (cd "$source_dir" && cmake --preset package -B "$work/build" -DZENDOK_DOS_PROGRAMS="$dos_programs" \
+      >"$work/build.log" 2>&1 && cmake --build "$work/build" >>"$work/build.log" 2>&1) ||
+      { cat "$work/build.log" >&2; fail "the package build failed"; exit 1; }
+    cpack -G DEB -B "$work/package" --config "$work/build/CPackConfig.cmake" >"$work/cpack.log" 2>&1 || {
       cat "$work/cpack.log" >&2
       fail "cpack failed"
       exit 1
@@ -134,14 +163,37 @@ case "$case_name" in
       [ -s "$work/root/usr/share/doc/zendok-intros-video/copyright" ] || fail "no copyright file in the video package"
     fi
     check_runs "$work/root/usr"
-    check_files "$work/root/usr"
+    check_files "$work/root/usr" "lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/zendok" "$dos_programs"
     check_desktop "$work/root/usr"
-    if command -v lintian >/dev/null; then
-      echo "lintian says:"
-      lintian --tag-display-limit 0 "$deb" ${video_deb:-} || true
-    else
-      echo "lintian is not installed; the package was not checked by it"
-    fi
+    # The private modules need no ldconfig, so there are no maintainer scripts at all.
+    for package in "$deb" ${video_deb:-}; do
+      rm -rf "$work/control"
+      dpkg-deb -e "$package" "$work/control"
+      for script in preinst postinst prerm postrm; do
+        [ -e "$work/control/$script" ] && fail "$(basename "$package") has a $script: $(cat "$work/control/$script")"
+      done
+    done
+    # The licences, machine-readable; the changelog dated this release, not the intros' year.
+    copyright="$work/root/usr/share/doc/zendok-intros/copyright"
+    head -n 1 "$copyright" | grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
+      fail "copyright is not in the machine-readable format"
+    grep -A 2 -x 'Files: \*' "$copyright" | grep -qx 'License: MIT' || fail "copyright: the project is not under License: MIT"
+    [ "$(grep -cx 'License: MIT' "$copyright")" -eq 2 ] || fail "copyright: no text of the MIT licence"
+    grep -qx 'License: OFL-1.1 and Schumacher' "$copyright" || fail "copyright: the fonts' licences are not named"
+    for licence in OFL-1.1 Schumacher; do
+      grep -A 1 -x "License: $licence" "$copyright" | grep -q '^ [^ .]' || fail "copyright: no text of $licence"
+    done
+    gzip -dc "$work/root/usr/share/doc/zendok-intros/changelog.gz" | grep -q '^ -- .* 2026 ' ||
+      fail "the changelog is not dated 2026: $(gzip -dc "$work/root/usr/share/doc/zendok-intros/changelog.gz" | grep '^ -- ')"
+    # lintian, on every package made: no warning, no error, no hardening tag. Its whole
+    # report is printed.
+    lintian --tag-display-limit 0 -I "$deb" ${video_deb:-} >"$work/lintian.log" 2>&1
+    status=$?
+    echo "lintian says:"
+    grep -v 'running with root privileges' "$work/lintian.log"
+    [ "$status" -le 1 ] || fail "lintian could not check the package (exit code $status)"
+    grep -E '^[EW]: ' "$work/lintian.log" >/dev/null && fail "lintian warns or errs"
+    grep -q 'hardening' "$work/lintian.log" && fail "lintian has hardening tags"
     ;;
   *)
     echo "unknown case $case_name" >&2

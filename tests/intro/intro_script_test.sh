@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The intro script as a user meets it: its usage, what it says to a wrong command, that
-# settings paths mean the caller's folder, and DOSBox without and with a display.
+# settings paths mean the caller's folder, DOSBox without and with a display, and two first
+# runs at once in a fresh clone.
 #
 #   intro_script_test.sh CASE SOURCE_DIR
 set -uo pipefail
@@ -54,6 +55,10 @@ case "$case_name" in
     check_wrong 'run takes one intro name, not 2' run zendok vusk
     check_wrong 'test takes no arguments' test now
     check_wrong 'web takes no arguments' web 8080
+    check_wrong 'install takes the one folder to install into' install
+    check_wrong 'install takes the one folder to install into' install a b
+    touch "$work/caller/a-file"
+    check_wrong 'install: a-file is not a folder' install a-file
     run_intro
     [ "$code" -eq 2 ] && grep -q '^usage:' "$work/err" || fail "no command: exit code $code, no usage on standard error"
     ;;
@@ -118,6 +123,23 @@ case "$case_name" in
     # The script's own lines only (one more when it had to build the DOS programs first).
     grep -v '^intro: ' "$work/err" >&2 && fail "more than the script's lines on standard error"
     grep -q '^intro: LUMORA.COM in DOSBox' "$work/err" || fail "no word on how to leave: $(cat "$work/err")"
+    ;;
+  concurrent-first-builds)
+    # Two ./intro run at once in a clone nothing was built in: the second waits for the
+    # first's build instead of building into the same folder beside it, and both play.
+    git clone -q "$2" "$work/clone" || { fail "git clone failed"; exit 1; }
+    for run in 1 2; do
+      (cd "$work/clone" && ZENDOK_DISPLAY=headless ZENDOK_TIME=12:00 ZENDOK_KEYS=1s:space \
+        ZENDOK_TRACE="$work/run$run.trace" timeout 600 ./intro run zendok </dev/null >"$work/out$run" 2>"$work/err$run") &
+      pids[run]=$!
+    done
+    for run in 1 2; do
+      wait "${pids[run]}"
+      code=$?
+      [ "$code" -eq 0 ] || fail "run $run: exit code $code: $(cat "$work/err$run")"
+      tail -n 1 "$work/run$run.trace" | grep -q ' exit 0$' || fail "run $run: the intro did not play to its end"
+    done
+    [ -e "$work/clone/build/release/.intro-build.lock" ] || fail "no lock in the build folder"
     ;;
   *)
     echo "unknown case $case_name" >&2

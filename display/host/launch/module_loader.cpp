@@ -73,7 +73,7 @@ void* module_entry(const char* file, const char* entry, std::string& reason) {
   if (!program_folder(folder, reason)) return nullptr;
   void* module = nullptr;
   std::string loaded;
-  for (const std::string& path : {folder + "/" + file, folder + "/../lib/zendok/" + file}) {
+  for (const std::string& path : {folder + "/" + file, folder + "/" ZENDOK_MODULES_FROM_BIN "/" + file}) {
     module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (module != nullptr) {
       loaded = path;
