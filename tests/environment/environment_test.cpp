@@ -143,8 +143,11 @@ TEST_F(Environment, HelpAndVersionAnswerAndAnythingElseIsRefused) {
   const Case cases[] = {
       {ZENDOK_PROGRAM, {"--help"}, 0, {"zendok 1.0.0: a 320 x 200 fire", "usage: zendok [--help | --version]",
                                        "Any key going down", "ZENDOK_DISPLAY", "ZENDOK_KEYS", "ZENDOK_TIME",
-                                       "ZENDOK_CAPTURE", "ZENDOK_TRACE", "ZENDOK_LIMIT", "Exit codes: 0", "255", "203"}},
-      {LUMORA_PROGRAM, {"--help"}, 0, {"lumora 1.0.0: a text-mode palette fade", "up to about 7 s", "ZENDOK_KEYS"}},
+                                       "ZENDOK_CAPTURE", "ZENDOK_TRACE", "ZENDOK_LIMIT", "Exit codes: 0", "255", "203",
+                                       "The pack's other intros: lumora and vusk"}},
+      {LUMORA_PROGRAM, {"--help"}, 0, {"lumora 1.0.0: a text-mode palette fade", "up to about 7 s", "ZENDOK_KEYS",
+                                       "The pack's other intros: vusk and zendok"}},
+      {VUSK_PROGRAM, {"--help"}, 0, {"vusk 1.0.0: a text-mode palette fade", "The pack's other intros: lumora and zendok"}},
       {ZENDOK_PROGRAM, {"--version"}, 0, {"zendok 1.0.0\n"}},
       {LUMORA_PROGRAM, {"--version"}, 0, {"lumora 1.0.0\n"}},
       {ZENDOK_PROGRAM, {"--fast"}, 2, {}},

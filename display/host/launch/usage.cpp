@@ -50,7 +50,19 @@ std::string usage_text(std::string_view program, std::string_view version) {
   text += " [--help | --version]\n       ";
   text += program;
   text += " --root | --window-id ID     as a screensaver, in the window XScreenSaver gives\n\n";
-  if (intro != nullptr) text += intro->ending;
+  if (intro != nullptr) {
+    text += intro->ending;
+    // The pack's other two, so that each intro's help leads to the rest.
+    text += "The pack's other intros:";
+    const char* joint = " ";
+    for (const Intro& other : intros) {
+      if (&other == intro) continue;
+      text += joint;
+      text += other.name;
+      joint = " and ";
+    }
+    text += " (each with its own --help).\n";
+  }
   text +=
       "Ctrl-C (Ctrl+Pause in the window) is Ctrl-Break: \"^C\" and exit code 255. Closing the\n"
       "window ends it at once; F11 or Alt+Enter there toggle fullscreen. Pause there holds the\n"
