@@ -5,7 +5,7 @@
 #
 #   run_endings_test.sh CASE ZENDOK
 #
-# CASE is key, limit, lost-output, file-size, pipe-gone, ignored, or a signal name (TERM,
+# CASE is key, limit, lost-output, file-size, disk-full, pipe-gone, ignored, or a signal name (TERM,
 # HUP, SEGV, ...): a signal that ends the process, sent while the outputs are half-written.
 set -uo pipefail
 
@@ -90,6 +90,33 @@ case "$case_name" in
     expect_code 2
     expect_lines ZENDOK_LIMIT ZENDOK_CAPTURE
     expect_left "$out" "$before" run.trace
+    ;;
+  disk-full)
+    # Every output on a disk that is full: a 64 KiB file system of the run's own (a tmpfs in
+    # a mount namespace of its own), filled before the run, which ends normally. Each output
+    # says so the same way, in one line: its setting, its path, the system's reason. Exit code
+    # 2, and nothing is left beside the filler.
+    if ! unshare --user --map-root-user --mount true 2>/dev/null; then
+      echo "skipped: no mount namespace of the test's own here (unshare)"
+      exit 0
+    fi
+    mkdir "$out/disk"
+    for row in ZENDOK_CAPTURE=run.gif ZENDOK_CAPTURE=last.png ZENDOK_CAPTURE=frames/ ZENDOK_TRACE=run.trace; do
+      unshare --user --map-root-user --mount bash -c '
+        mount -t tmpfs -o size=64k tmpfs "$1" || exit 90
+        cd "$1" && { dd if=/dev/zero of=filler bs=4k 2>/dev/null; true; }
+        env LC_ALL=C ZENDOK_DISPLAY=headless ZENDOK_TIME=12:00 ZENDOK_KEYS=1s:space "$2" timeout 60 "$3" \
+          </dev/null >/dev/null 2>"$4"
+        code=$?
+        ls -A "$1" >"$5"
+        exit "$code"' _ "$out/disk" "$row" "$zendok" "$work/stderr" "$work/left"
+      code=$?
+      [ "$code" -ne 90 ] || { fail "$row: no file system of the test's own"; continue; }
+      [ "$code" -eq 2 ] || fail "$row: exit code $code, not 2"
+      expected="${row%%=*}: cannot write \"${row#*=}\": No space left on device"
+      [ "$(cat "$work/stderr")" = "$expected" ] || fail "$row: said \"$(cat "$work/stderr")\", not \"$expected\""
+      [ "$(cat "$work/left")" = filler ] || fail "$row: left $(tr '\n' ' ' <"$work/left")"
+    done
     ;;
   pipe-gone)
     # The trace goes into a pipe whose reader stops early: SIGPIPE ends the run, and the

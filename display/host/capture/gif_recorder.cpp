@@ -1,3 +1,4 @@
+#include <errno.h>
 #include <gif_lib.h>
 #include <string.h>
 
@@ -54,8 +55,18 @@ Rectangle changed_area(const IndexedPicture& before, const IndexedPicture& after
           static_cast<uint16_t>(bottom - top)};
 }
 
+// Where giflib writes, and why the write failed: giflib reports only that it did, and the
+// reason (a full disk, say) is what the user must read, as every other output says it.
+struct GifSink {
+  FILE* stream = nullptr;
+  int write_error = 0;
+};
+
 int write_to_stream(GifFileType* gif, const GifByteType* bytes, int length) {
-  return static_cast<int>(fwrite(bytes, 1, static_cast<size_t>(length), static_cast<FILE*>(gif->UserData)));
+  GifSink& sink = *static_cast<GifSink*>(gif->UserData);
+  size_t written = fwrite(bytes, 1, static_cast<size_t>(length), sink.stream);
+  if (written != static_cast<size_t>(length) && sink.write_error == 0) sink.write_error = errno != 0 ? errno : EIO;
+  return static_cast<int>(written);
 }
 
 ColorMapObject* colour_map_of(const IndexedPicture& picture) {
@@ -111,7 +122,7 @@ class GifRecorder : public Recorder {
     if (failure_.empty())
       write_pending(rounded_centiseconds(pending_retrace_ + 1) - rounded_centiseconds(pending_retrace_), false);
     int code = 0;
-    if (gif_ != nullptr && EGifCloseFile(gif_, &code) != GIF_OK && failure_.empty()) failure_ = GifErrorString(code);
+    if (gif_ != nullptr && EGifCloseFile(gif_, &code) != GIF_OK && failure_.empty()) failure_ = gif_reason(code);
     gif_ = nullptr;
     if (failure_.empty() && file_.seekable()) patch_screen_size();
     if (!failure_.empty()) {
@@ -123,15 +134,22 @@ class GifRecorder : public Recorder {
 
  private:
   bool check(int result) {
-    if (result != GIF_OK && failure_.empty()) failure_ = GifErrorString(gif_->Error);
+    if (result != GIF_OK && failure_.empty()) failure_ = gif_reason(gif_->Error);
     return result == GIF_OK;
+  }
+
+  std::string gif_reason(int code) const {
+    const bool write_failed = code == E_GIF_ERR_WRITE_FAILED || code == E_GIF_ERR_DISK_IS_FULL;
+    if (write_failed && sink_.write_error != 0) return strerror(sink_.write_error);
+    return GifErrorString(code);
   }
 
   bool start(const IndexedPicture& first) {
     int code = 0;
-    gif_ = EGifOpen(file_.stream(), write_to_stream, &code);
+    sink_.stream = file_.stream();
+    gif_ = EGifOpen(&sink_, write_to_stream, &code);
     if (gif_ == nullptr) {
-      failure_ = GifErrorString(code);
+      failure_ = gif_reason(code);
       return false;
     }
     EGifSetGifVersion(gif_, true);
@@ -201,6 +219,7 @@ class GifRecorder : public Recorder {
   }
 
   PendingFile file_;
+  GifSink sink_;
   GifFileType* gif_ = nullptr;
   std::string failure_;
   IndexedPicture global_;

@@ -1,7 +1,9 @@
 #include "host/capture/png_writer.hpp"
 
+#include <errno.h>
 #include <png.h>
 #include <setjmp.h>
+#include <string.h>
 
 #include <vector>
 
@@ -9,9 +11,23 @@ namespace host {
 
 namespace {
 
+// The stream libpng writes to, and why it failed: libpng's own writer says only "Write
+// Error", where the user must read the reason (a full disk, say) as every other output says it.
 struct PngFailure {
+  FILE* stream = nullptr;
+  int write_error = 0;
   std::string reason;
 };
+
+void write_to_stream(png_structp png, png_bytep bytes, size_t length) {
+  PngFailure& failure = *static_cast<PngFailure*>(png_get_io_ptr(png));
+  if (fwrite(bytes, 1, length, failure.stream) != length) {
+    failure.write_error = errno != 0 ? errno : EIO;
+    png_error(png, strerror(failure.write_error));
+  }
+}
+
+void flush_stream(png_structp png) { fflush(static_cast<PngFailure*>(png_get_io_ptr(png))->stream); }
 
 void on_error(png_structp png, png_const_charp message) {
   static_cast<PngFailure*>(png_get_error_ptr(png))->reason = message;
@@ -22,10 +38,10 @@ void on_warning(png_structp, png_const_charp) {}
 
 // libpng reports an error by a long jump back here, so this frame holds plain values only:
 // no object with a constructor or destructor lives across the jump.
-bool write_picture(png_structp png, png_infop info, FILE* stream, const IndexedPicture& picture,
+bool write_picture(png_structp png, png_infop info, PngFailure* failure, const IndexedPicture& picture,
                    png_colorp palette, png_bytepp rows) {
   if (setjmp(png_jmpbuf(png))) return false;
-  png_init_io(png, stream);
+  png_set_write_fn(png, failure, write_to_stream, flush_stream);
   const int depth = picture.colours <= 16 ? 4 : 8;
   png_set_IHDR(png, info, picture.width, picture.height, depth, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
@@ -52,9 +68,10 @@ bool write_indexed_png(FILE* stream, const IndexedPicture& picture, std::string&
     rows[y] = const_cast<png_bytep>(picture.pixels.data() + static_cast<size_t>(y) * picture.width);
 
   PngFailure failure;
+  failure.stream = stream;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &failure, on_error, on_warning);
   png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
-  bool written = info != nullptr && write_picture(png, info, stream, picture, palette.data(), rows.data());
+  bool written = info != nullptr && write_picture(png, info, &failure, picture, palette.data(), rows.data());
   if (!written) reason = info == nullptr ? "out of memory" : failure.reason;
   png_destroy_write_struct(&png, &info);
   return written;
