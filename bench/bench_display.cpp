@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "floor_ratios.hpp"
 #include "memcpy_floor.hpp"
 #include "host/machine/machine.hpp"
 #include "host/pc/adapter.hpp"
@@ -102,4 +103,9 @@ BENCHMARK(BM_memcpy_graphics_floor);
 BENCHMARK(BM_scan_out_graphics);
 BENCHMARK(BM_idle_headless_retrace)->Arg(100000)->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  return bench_support::run_with_ratios(argc, argv,
+                                        {{"BM_scan_out_text", "BM_memcpy_text_floor"},
+                                         {"BM_scan_out_indexed_text", "BM_memcpy_text_floor"},
+                                         {"BM_scan_out_graphics", "BM_memcpy_graphics_floor"}});
+}

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "console.hpp"
+#include "floor_ratios.hpp"
 #include "fire_field.hpp"
 #include "fire_palette.hpp"
 #include "frame.hpp"
@@ -104,4 +105,10 @@ BENCHMARK(BM_fire_frame_copied);
 BENCHMARK(BM_fire_frame_copied_and_scanned_out);
 BENCHMARK(BM_fire_update_only);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  return bench_support::run_with_ratios(argc, argv,
+                                        {{"BM_fire_frame", "BM_memcpy_frame_floor"},
+                                         {"BM_fire_frame_copied", "BM_memcpy_frame_floor"},
+                                         {"BM_fire_frame_copied_and_scanned_out", "BM_memcpy_frame_floor"},
+                                         {"BM_fire_update_only", "BM_memcpy_frame_floor"}});
+}

@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "floor_ratios.hpp"
 #include "memcpy_floor.hpp"
 #include "host/scan_out/picture.hpp"
 #include "host/window/picture_scaler.hpp"
@@ -56,4 +57,13 @@ BENCHMARK_CAPTURE(BM_memcpy_floor, 1920x1440, fullscreen)->Unit(benchmark::kMicr
 BENCHMARK_CAPTURE(BM_scaler, text_1920x1440, 720, 400, fullscreen, fastest)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_scaler, graphics_1920x1440, 320, 200, fullscreen, fastest)->Unit(benchmark::kMicrosecond);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  return bench_support::run_with_ratios(
+      argc, argv,
+      {{"BM_scaler/text_960x720", "BM_memcpy_floor/960x720"},
+       {"BM_scaler/graphics_960x720", "BM_memcpy_floor/960x720"},
+       {"BM_scaler/text_960x720_portable", "BM_memcpy_floor/960x720"},
+       {"BM_scaler/graphics_960x720_portable", "BM_memcpy_floor/960x720"},
+       {"BM_scaler/text_1920x1440", "BM_memcpy_floor/1920x1440"},
+       {"BM_scaler/graphics_1920x1440", "BM_memcpy_floor/1920x1440"}});
+}

@@ -1,6 +1,6 @@
 // Plays zendok and lumora for 10 s each in a headless chromium (Debian's) and reports the
 // CPU time the whole browser used per second of wall time, beside the same browser in the
-// same run on an idle page that has settled and on a floor page that only puts a new
+// same run on an idle page, measured once the browser's CPU use has settled, and on a floor page that only puts a new
 // 320 x 200 picture on the screen at each animation frame, enlarged as the intro pages
 // enlarge theirs; how late the retraces were handed over and received (median and 95th
 // percentile); and the size of every file of the site, plain and gzipped. Figures only: it
@@ -116,12 +116,35 @@ function frame() {
 requestAnimationFrame(frame);
 </script>`;
 
-// `open(page)` loads the page; `ready` says when to start measuring.
-async function measure(name, open, ready) {
+// A browser just started keeps busy for a while (its GPU process, caches, the first page).
+// Waits until its CPU use settles: two half-second windows in a row within 20 % of each
+// other, or both under 0.01 CPU s/s; at most 30 s, after which the figure is taken anyway.
+// Returns how long it took.
+async function settle() {
+  const pid = browser.process().pid;
+  let previous = null;
+  const start = Date.now();
+  while (Date.now() - start < 30000) {
+    const before = treeTicks(pid);
+    const began = process.hrtime.bigint();
+    await new Promise((resolve) => setTimeout(resolve, 500));
+    const rate = cpuBetween(before, treeTicks(pid)) / (Number(process.hrtime.bigint() - began) / 1e9);
+    if (previous !== null && ((rate < 0.01 && previous < 0.01) || Math.abs(rate - previous) <= 0.2 * Math.max(rate, previous)))
+      return (Date.now() - start) / 1000;
+    previous = rate;
+  }
+  console.error('browser_bench: the browser did not settle within 30 s; the idle figure is taken anyway');
+  return 30;
+}
+
+// `open(page)` loads the page; `ready` says when to start measuring; `settleFirst`, that the
+// browser's CPU use must settle first.
+async function measure(name, open, ready, settleFirst = false) {
   const page = await browser.newPage();
   await page.setViewport({ width: 960, height: 760 });
   await open(page);
   await page.waitForFunction(ready, { timeout: 20000 });
+  if (settleFirst) await settle();
   const pid = browser.process().pid;
   const before = treeTicks(pid);
   const start = process.hrtime.bigint();
@@ -138,9 +161,10 @@ const runs = [];
 try {
   runs.push(
     await measure(
-      'idle page (about:blank, settled 3 s)',
+      'idle page (about:blank, once the browser has settled)',
       (page) => page.goto('about:blank'),
-      `document.readyState === 'complete' && performance.now() > 3000`,
+      () => document.readyState === 'complete',
+      true,
     ),
   );
   runs.push(await measure('floor (a new 320 x 200 picture per frame)', (page) => page.setContent(floorPage), () => window.animationFrames > 0));

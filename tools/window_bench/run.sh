@@ -99,7 +99,8 @@ printf '%-32s %8s %8s %8s\n' "zendok held by Pause" "$a" "$b" "$c"
 read -r a b c < <(spread "$work/floor" | fixed 4)
 printf '%-32s %8s %8s %8s\n' "paced_loop (70 Hz sleeps only)" "$a" "$b" "$c"
 fade="$(median "$work/fade" | fixed 4)"
-echo "medians: idle fade = $(ratio "$fade" "$(median "$work/fire" | fixed 4)")x the fire," \
+echo "medians: the fire = $(ratio "$(median "$work/fire" | fixed 4)" "$(median "$work/floor" | fixed 4)")x the sleep-paced loop;" \
+  "idle fade = $(ratio "$fade" "$(median "$work/fire" | fixed 4)")x the fire," \
   "$(ratio "$fade" "$(median "$work/floor" | fixed 4)")x the sleep-paced loop;" \
   "target for the idle fade 0.01 CPU s/s: $(verdict "$fade" 0.01)"
 echo "medians: the paused fire = $(ratio "$(median "$work/paused" | fixed 4)" "$(median "$work/floor" | fixed 4)")x the sleep-paced loop"
