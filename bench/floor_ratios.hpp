@@ -6,6 +6,7 @@
 
 #include <benchmark/benchmark.h>
 #include <stdio.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <initializer_list>
@@ -23,6 +24,9 @@ struct Ratio {
 // The console table, and every run's real time per iteration in seconds, by name.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
+  // Colours only on a terminal, so that a saved report is plain text.
+  RatioReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_Defaults : OO_Tabular) {}
+
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
