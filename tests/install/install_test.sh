@@ -126,6 +126,25 @@ case "$case_name" in
     check_runs "$work/prefix"
     check_files "$work/prefix" lib/zendok "$work/clone/build/release/dos/programs/dos"
     check_desktop "$work/prefix"
+    # An install that fails half-way (a disk that fills: a small file system of the test's
+    # own, in a mount namespace of its own) takes back what it added: the folder holds what
+    # it held before, and the staging folder is gone.
+    if unshare --user --map-root-user --mount true 2>/dev/null; then
+      mkdir -p "$work/full" "$work/tmp"
+      unshare --user --map-root-user --mount bash -c '
+        mount -t tmpfs -o size=256k tmpfs "$1" || exit 90
+        echo kept >"$1/earlier.txt"
+        cd "$2" && TMPDIR="$3" timeout 600 ./intro install "$1/prefix" </dev/null >"$4" 2>&1
+        code=$?
+        (cd "$1" && find . | LC_ALL=C sort) >"$5"
+        exit "$code"' _ "$work/full" "$work/clone" "$work/tmp" "$work/full.log" "$work/left"
+      code=$?
+      [ "$code" -eq 1 ] || fail "./intro install onto a full disk: exit code $code, not 1: $(cat "$work/full.log")"
+      grep -q "^intro: install: cannot write .*what it had added in the install folder was removed$" "$work/full.log" ||
+        fail "./intro install onto a full disk said: $(cat "$work/full.log")"
+      [ "$(tr '\n' ' ' <"$work/left")" = ". ./earlier.txt " ] || fail "a failed install left: $(tr '\n' ' ' <"$work/left")"
+      [ -z "$(ls -A "$work/tmp")" ] || fail "a failed install left its staging folder: $(ls -A "$work/tmp")"
+    fi
     ;;
   deb)
     # The package preset's build, as ./intro package makes it (hardened, stripped, under
