@@ -1,8 +1,6 @@
 #include "dosbox_session.hpp"
 
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -74,21 +72,6 @@ void write_file(const fs::path& path, const std::string& text) {
   out << text;
 }
 
-// Xvfb picks a free display and writes its number to the given descriptor.
-std::string read_display(int fd) {
-  std::string number;
-  auto deadline = std::chrono::steady_clock::now() + 10s;
-  while (std::chrono::steady_clock::now() < deadline) {
-    pollfd wait{fd, POLLIN, 0};
-    if (poll(&wait, 1, 100) <= 0) continue;
-    char c;
-    if (read(fd, &c, 1) != 1) break;
-    if (c == '\n') return ":" + number;
-    number += c;
-  }
-  return "";
-}
-
 }  // namespace
 
 fs::path dos_build_folder() {
@@ -113,21 +96,12 @@ DosboxSession::DosboxSession(const DosboxRun& run) {
     ADD_FAILURE() << (dos_build_folder() / run.program) << " is missing: build the dos preset first";
     return;
   }
-  int pipe_fds[2];
-  if (pipe(pipe_fds) != 0) {
-    ADD_FAILURE() << "no pipe";
+  std::string error;
+  if (!xvfb_.start(1024, 768, {.log_file = (folder_ / "xvfb.log").string()}, error)) {
+    ADD_FAILURE() << error;
     return;
   }
-  xvfb_ = test_support::Child({.arguments = {"Xvfb", "-displayfd", "3", "-screen", "0", "1024x768x24", "-nolisten", "tcp"},
-                               .log_file = (folder_ / "xvfb.log").string(),
-                               .pass_descriptor = pipe_fds[1]});
-  close(pipe_fds[1]);
-  display_ = read_display(pipe_fds[0]);
-  close(pipe_fds[0]);
-  if (display_.empty()) {
-    ADD_FAILURE() << "Xvfb did not start";
-    return;
-  }
+  display_ = xvfb_.display();
   dosbox_ = test_support::Child(
       {.arguments = {"dosbox", "-conf", (folder_ / "dosbox.conf").string(), "-noconsole"},
        .environment = {"DISPLAY=" + display_, "SDL_AUDIODRIVER=dummy", "HOME=" + folder_.string()},

@@ -16,6 +16,7 @@
 #include "child_process.hpp"
 #include "dosbox_colour.hpp"
 #include "screen_dump.hpp"
+#include "xvfb_server.hpp"
 
 struct DosboxRun {
   // What runs before the program, e.g. "BRKKEY.COM" (from the test programs folder).
@@ -68,7 +69,7 @@ class DosboxSession {
 
   std::filesystem::path folder_;
   std::string display_;
-  test_support::Child xvfb_;
+  test_support::XvfbServer xvfb_;
   test_support::Child dosbox_;
   std::set<std::string> seen_shots_;
   bool started_ = false;

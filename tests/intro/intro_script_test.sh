@@ -94,7 +94,7 @@ case "$case_name" in
     # With a display (an Xvfb of the test's own): DOSBox runs NAME.COM from a configuration
     # of its own and stays at its prompt until the user types exit; nothing is written under
     # HOME, its temporary folder goes, and its chatter stays off the terminal.
-    Xvfb -displayfd 5 -screen 0 1024x768x24 -nolisten tcp 5>"$work/display" 2>"$work/xvfb.log" &
+    Xvfb -displayfd 5 -screen 0 1024x768x24 -nolisten tcp -noreset 5>"$work/display" 2>"$work/xvfb.log" &
     xvfb_pid=$!
     has_display() { [ -s "$work/display" ]; }
     eventually 15 has_display || { fail "Xvfb did not start"; exit 1; }

@@ -1,7 +1,5 @@
 #include "x_harness.hpp"
 
-#include <fcntl.h>
-#include <poll.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -18,11 +16,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 bool starts_with(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
-
-int milliseconds_left(Clock::time_point deadline) {
-  auto left = std::chrono::duration_cast<Milliseconds>(deadline - Clock::now()).count();
-  return left > 0 ? static_cast<int>(left) : 0;
-}
 
 }  // namespace
 
@@ -59,46 +52,16 @@ void XServer::stop() {
 }
 
 bool XServer::start(int width, int height, bool window_manager, std::string& error) {
-  int pipe_fds[2];
-  if (pipe2(pipe_fds, O_CLOEXEC) != 0) {
-    error = "pipe failed";
+  if (!server_.start(width, height, {.environment = clean_environment(), .only_this_environment = true}, error))
     return false;
-  }
-  // Xvfb picks a free display number itself and writes it to descriptor 3.
-  server_ = Child({.arguments = {"Xvfb", "-displayfd", "3", "-screen", "0",
-                                 std::to_string(width) + "x" + std::to_string(height) + "x24", "-nolisten", "tcp",
-                                 "-noreset"},
-                   .environment = clean_environment(),
-                   .only_this_environment = true,
-                   .pass_descriptor = pipe_fds[1]});
-  close(pipe_fds[1]);
-  std::string number;
-  Clock::time_point deadline = Clock::now() + 10s;
-  while (number.find('\n') == std::string::npos) {
-    struct pollfd fd = {pipe_fds[0], POLLIN, 0};
-    int left = milliseconds_left(deadline);
-    if (left == 0 || poll(&fd, 1, left) <= 0) break;
-    char buffer[64];
-    ssize_t n = read(pipe_fds[0], buffer, sizeof buffer);
-    if (n <= 0) break;
-    number.append(buffer, static_cast<size_t>(n));
-  }
-  close(pipe_fds[0]);
-  if (number.find('\n') == std::string::npos) {
-    error = "Xvfb did not start";
-    return false;
-  }
-  number.resize(number.find('\n'));
-  display_.clear();
-  display_.push_back(':');
-  display_ += number;
+  display_ = server_.display();
   if (!window_manager) return true;
 
   window_manager_ = window_test::start({"openbox", "--sm-disable"}, environment());
   // openbox claims the screen (_NET_SUPPORTING_WM_CHECK) well before it is ready for a
   // window: one mapped in between may never be shown. The client list comes last, as it
   // takes over the screen's windows.
-  deadline = Clock::now() + 10s;
+  Clock::time_point deadline = Clock::now() + 10s;
   while (Clock::now() < deadline) {
     std::optional<std::string> check = tool({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK", "_NET_CLIENT_LIST"});
     if (check && check->find("_NET_SUPPORTING_WM_CHECK(WINDOW): window id") != std::string::npos &&

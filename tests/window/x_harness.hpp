@@ -10,6 +10,7 @@
 
 #include "child_process.hpp"
 #include "png_file.hpp"
+#include "xvfb_server.hpp"
 
 namespace window_test {
 
@@ -66,7 +67,7 @@ class XServer {
 
  private:
   std::string display_;
-  Child server_;
+  test_support::XvfbServer server_;
   Child window_manager_;
 };
 
