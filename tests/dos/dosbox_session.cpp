@@ -43,6 +43,7 @@ std::string batch_file(const DosboxRun& run) {
   bat << "@ECHO OFF\r\n";
   bat << dos_path("tests/dos/programs/SCRDUMP.COM") << " D:\\BEFORE.BIN\r\n";
   for (const std::string& command : run.before) bat << dos_path("tests/dos/programs/" + command) << "\r\n";
+  if (run.start_on_key) bat << "PAUSE\r\n";
   bat << dos_path(run.program) << "\r\n";
   // ERRORLEVEL n holds for every exit code of n or more: counted up, RC ends exact.
   bat << "SET RC=0\r\n";

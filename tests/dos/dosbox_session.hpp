@@ -25,6 +25,9 @@ struct DosboxRun {
   std::string program;
   // Emulated instructions per millisecond.
   int cycles = 3000;
+  // The batch file pauses before the program, which starts on a key (key()): a test that
+  // sends it knows a moment before the program began.
+  bool start_on_key = false;
 };
 
 struct Screenshot {

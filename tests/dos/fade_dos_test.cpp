@@ -1,7 +1,9 @@
-// LUMORA.COM and VUSK.COM in DOSBox: the first message after the first fade-out, and the
+// LUMORA.COM and VUSK.COM in DOSBox: the first message with the first fade-in, and the
 // credits after a key, in their colours, with exit code 0.
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include "cycle_keys.hpp"
 #include "dosbox_session.hpp"
@@ -11,48 +13,58 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// Entry 7 during a fade: (level / 3, level / 3, level) for some level.
-bool message_colour(Rgb shown) {
-  for (int level = 0; level <= 63; ++level) {
-    if (matches(shown, static_cast<uint8_t>(level / 3), static_cast<uint8_t>(level / 3), static_cast<uint8_t>(level))) {
-      return true;
-    }
+// Entry 7 at a fade's level: (level / 3, level / 3, level).
+bool message_colour(Rgb shown, int level) {
+  return matches(shown, static_cast<uint8_t>(level / 3), static_cast<uint8_t>(level / 3), static_cast<uint8_t>(level));
+}
+
+// A message cell as the first fade-in shows it: the message colour at some level and the
+// backdrop behind it at that same step, 3 a step from black (up to 63); or both still at
+// the darkest, between the writing of the message and the fade-in's first step.
+bool first_fade_in(const ShownCell& cell) {
+  if (message_colour(cell.foreground, 1) && matches(cell.background, 0, 0, 0)) return true;
+  for (int level = 1; level <= 63; ++level) {
+    const uint8_t backdrop = static_cast<uint8_t>(std::min(63, 3 * level));
+    if (message_colour(cell.foreground, level) && matches(cell.background, backdrop, backdrop, backdrop)) return true;
   }
   return false;
 }
 
-TEST(LumoraCom, FirstMessageComesOnRowOneAfterTheFirstFadeOut) {
-  DosboxSession dosbox({.program = "programs/dos/LUMORA.COM"});
+// The fade-out before the first message shows nothing (the backdrop starts black and no
+// cell has the message colour yet), so when the message comes is a matter of time; the
+// wall clock gives only a lower bound (DOSBox's clock never runs ahead of it, but falls
+// behind on a busy machine), and what the message shows tells the rest.
+TEST(LumoraCom, FirstMessageComesOnRowOneWithTheFirstFadeIn) {
+  DosboxSession dosbox({.program = "programs/dos/LUMORA.COM", .start_on_key = true});
   ASSERT_TRUE(dosbox.started());
   std::optional<ScreenDump> fonts = dosbox.wait_for_dump_before();
   ASSERT_TRUE(fonts);
   const std::vector<uint8_t> image = fade_picture("lumora");
   const std::string message = "nOW yOU sEE mE!";
 
+  // The program cannot begin before the key that starts it is sent.
+  const auto not_begun = std::chrono::steady_clock::now();
+  dosbox.key("space");
   std::vector<Screenshot> shots = dosbox.screenshots_until(
-      [&](const Screenshot& shot) { return read_text(shot.picture, fonts->font16, 0, 0, 15) == message; }, 20s);
+      [&](const Screenshot& shot) { return read_text(shot.picture, fonts->font16, 0, 0, 15) == message; }, 30s);
   dosbox.key("space");
   EXPECT_EQ(dosbox.exit_code(30s), 0);
 
   auto first_picture = std::find_if(shots.begin(), shots.end(),
                                     [&](const Screenshot& s) { return shows_picture(s.picture, *fonts, image); });
   ASSERT_NE(first_picture, shots.end()) << "the picture never showed";
-  ASSERT_FALSE(shots.empty());
   const Screenshot& with_message = shots.back();
   ASSERT_EQ(read_text(with_message.picture, fonts->font16, 0, 0, 15), message) << "the message never showed";
-  // 63 fade-out steps of at least 50 ms each come first.
-  auto after = std::chrono::duration_cast<std::chrono::milliseconds>(with_message.taken - first_picture->taken);
-  EXPECT_GE(after.count(), 3000);
-  EXPECT_LE(after.count(), 6500);
+  // 63 fade-out steps of at least 50 ms come first.
+  EXPECT_GE(std::chrono::duration_cast<std::chrono::milliseconds>(with_message.taken - not_begun).count(), 3000);
   for (auto shot = first_picture; shot + 1 != shots.end(); ++shot) {
     EXPECT_NE(read_text(shot->picture, fonts->font16, 0, 0, 15), message);
   }
   for (int column = 0; column < 15; ++column) {
+    if (message[column] == ' ') continue;
     std::optional<ShownCell> cell = read_cell(with_message.picture, fonts->font16, column, 0);
     ASSERT_TRUE(cell);
-    if (message[column] != ' ') {
-      EXPECT_TRUE(message_colour(cell->foreground)) << "column " << column;
-    }
+    EXPECT_TRUE(first_fade_in(*cell)) << "column " << column;
   }
 }
 
