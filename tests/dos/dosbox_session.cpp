@@ -109,11 +109,14 @@ DosboxSession::DosboxSession(const DosboxRun& run) {
        .log_file = (folder_ / "dosbox.log").string()});
   // Keys go to the window with the input focus; there is no window manager to give it.
   test_support::Finished found = test_support::run(
-      {.arguments = {"xdotool", "search", "--sync", "--limit", "1", "--class", "dosbox", "windowfocus", "--sync"},
+      {.arguments = {"xdotool", "search", "--sync", "--onlyvisible", "--limit", "1", "--class", "dosbox", "windowfocus",
+                     "--sync"},
        .environment = {"DISPLAY=" + display_}},
       15s);
   if (found.exit_code != 0) {
-    ADD_FAILURE() << "the DOSBox window did not come up\n" << log();
+    ADD_FAILURE() << "the DOSBox window did not come up on " << display_ << " (xdotool: exit code " << found.exit_code
+                  << ", " << found.output << found.errors << ")\n"
+                  << log();
     return;
   }
   started_ = true;
