@@ -70,18 +70,17 @@ class BrowserDisplay final : public Display {
     redraw_ = false;
   }
 
+  // Browser timers count whole milliseconds, and a wait is rounded up to them, so a retrace
+  // is handed over within about a millisecond after its time. A deadline less than one away
+  // (a key byte, a timer that woke a little early) counts as met instead: a picture handed
+  // over that early is drawn at the same animation frame, and the program's timeline is the
+  // headless one either way.
+  WallClock::duration wait_granularity() const override { return milliseconds(1); }
+
   void wait_until(WallClock::time_point deadline, InputSink& sink) override {
     take_input(sink);
-    // Browser timers count whole milliseconds: a wait of one or more is rounded up to them,
-    // so a retrace comes within about a millisecond of its time; only a shorter one (the end
-    // of a retrace, a key byte) is spun.
     const WallClock::duration left = deadline - WallClock::now();
-    if (left >= milliseconds(1)) {
-      worker_wait(static_cast<int>(std::chrono::ceil<milliseconds>(left).count()));
-    } else {
-      while (WallClock::now() < deadline) {
-      }
-    }
+    if (left > WallClock::duration::zero()) worker_wait(static_cast<int>(std::chrono::ceil<milliseconds>(left).count()));
     take_input(sink);
   }
 

@@ -54,6 +54,11 @@ class Display {
   // sink. Returning early is allowed; the machine calls again as long as it has to wait.
   virtual void wait_until(WallClock::time_point deadline, InputSink& sink) = 0;
 
+  // Live displays: the shortest wait wait_until() can sleep. The machine counts a deadline
+  // no further away than this as met, rather than spin or ask again for a wait the display
+  // cannot keep (a browser's timers count whole milliseconds).
+  virtual WallClock::duration wait_granularity() const { return WallClock::duration::zero(); }
+
   // Non-blocking look for input, at every retrace.
   virtual void poll(InputSink& sink) = 0;
 

@@ -89,6 +89,7 @@ Machine::Machine(const RunOptions& options, Outputs& outputs)
       live_(options.display != nullptr && options.display->live()),
       limited_(options.display == nullptr || options.display->keeps_limit()),
       work_takes_time_(live_ && options.display->work_takes_time()),
+      wait_granularity_(live_ ? options.display->wait_granularity() : WallClock::duration::zero()),
       wall_start_(WallClock::now()),
       resumed_wall_(wall_start_),
       start_time_(options.settings.time ? *options.settings.time : local_time_now()) {
@@ -141,9 +142,9 @@ void Machine::advance_to(uint64_t t) {
       end(124, message);
     }
     if (live_) {
-      const uint64_t due = wall_due(next, until, key_time);
-      if (WallClock::now() < wall_start_ + std::chrono::nanoseconds(due)) {
-        display_->wait_until(wall_start_ + std::chrono::nanoseconds(due), *this);
+      const WallClock::time_point due = wall_start_ + std::chrono::nanoseconds(wall_due(next, until, key_time));
+      if (before(due)) {
+        display_->wait_until(due, *this);
         continue;  // input may have come in: look again
       }
     }
@@ -188,7 +189,7 @@ void Machine::keep_pace() {
   for (;;) {
     if (close_requested_) end(255, lost_message_);
     const WallClock::time_point due = wall_start_ + std::chrono::nanoseconds(now_);
-    if (WallClock::now() >= due) break;
+    if (!before(due)) break;
     display_->wait_until(due, *this);
   }
   advance_to(now_);  // keys that came in meanwhile

@@ -90,6 +90,8 @@ class Machine final : public InputSink {
   // Pause holds the program in the keyboard BIOS (not once it ends).
   bool held_by_pause() const;
   uint64_t wall_elapsed() const;
+  // Live: whether the wall has still to wait for `deadline`, to the display's granularity.
+  bool before(WallClock::time_point deadline) const { return deadline - WallClock::now() > wait_granularity_; }
   // Live: the clock time whose wall time must have come before `next` is handled, on the
   // way to t, with the next key event at key_time.
   uint64_t wall_due(uint64_t next, uint64_t t, uint64_t key_time) const;
@@ -100,6 +102,7 @@ class Machine final : public InputSink {
   bool live_;
   bool limited_;
   bool work_takes_time_;
+  WallClock::duration wait_granularity_;
   WallClock::time_point wall_start_;
   // Live: the wall time at which advance_to last returned to the program, and the clock then.
   WallClock::time_point resumed_wall_;
