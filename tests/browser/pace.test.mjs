@@ -1,9 +1,9 @@
 // The page keeps the intro's own 70.086 Hz retrace clock: over 10 s it shows every retrace,
-// none skipped, and draws each changed picture once.
+// none skipped, and draws each changed picture once; between retraces the worker sleeps.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
-import { browserForFile, differingPixels, nativeRun, openIntro, waitForEnd } from './harness.mjs';
+import { browserForFile, differingPixels, holdKey, nativeRun, openIntro, waitForEnd } from './harness.mjs';
 
 const session = browserForFile();
 
@@ -43,6 +43,33 @@ test('over 10 s zendok shows about 70 retraces a second, none skipped, each pict
   } finally {
     native.remove();
   }
+});
+
+test('the worker sleeps between retraces, idle and with key bytes due less than a millisecond apart', async () => {
+  const page = await openIntro(session, 'lumora');
+  const look = () => page.evaluate(() => ({ retraces: introPage.stats.retraces, reads: introPage.stats.clockReads }));
+  const readsPerRetrace = (from, to) => (to.reads - from.reads) / (to.retraces - from.retraces);
+  const retracesPast = (n) => page.waitForFunction((r) => introPage.stats.retraces >= r, { timeout: 20000 }, n);
+  await retracesPast(70);
+  const idle = await look();
+  await retracesPast(idle.retraces + 140);
+  const keys = await look();
+  // Right Ctrl alone is no key to lumora; each press and release is two bytes, E0 and the
+  // code, a millisecond apart, and the second is due less than a millisecond after the
+  // first is taken: a wait no browser timer keeps, which was once spun.
+  for (let i = 0; i < 10; ++i) {
+    await holdKey(page, 'ControlRight', 100);
+    await new Promise((resolve) => setTimeout(resolve, 100));
+  }
+  const typed = await look();
+  await retracesPast(typed.retraces + 14);
+  const settled = await look();
+  // A sleeping worker reads its clock a few times a retrace (about 6 here); one that spins
+  // through a millisecond reads it hundreds of times.
+  const readings = { idle: readsPerRetrace(idle, keys), keys: readsPerRetrace(keys, settled) };
+  for (const [what, reads] of Object.entries(readings)) assert.ok(reads < 20, `${reads.toFixed(1)} clock reads a retrace, ${what}`);
+  assert.equal(await page.evaluate(() => introPage.phase), 'running');
+  await page.close();
 });
 
 test('the page draws the newest picture at most once per animation frame', async () => {

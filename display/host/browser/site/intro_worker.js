@@ -17,6 +17,15 @@ var Module;
   let timerMs = 0;
   let waits = 0;  // the number of the wait in progress
 
+  // The program's clock is performance.now(): each read is counted, so that the page can
+  // tell a worker that sleeps between retraces (a few reads each) from one that spins.
+  let clockReads = 0;
+  const clock = performance.now.bind(performance);
+  performance.now = () => {
+    clockReads += 1;
+    return clock();
+  };
+
   function wake() {
     clearTimeout(timer);
     const resume = wakeUp;
@@ -74,7 +83,7 @@ var Module;
     // tenth of a second (7 retraces) when the picture stays.
     retrace(retrace, latenessMs) {
       retraces.push(retrace, latenessMs);
-      if (retraces.length >= 14) postMessage({ type: 'retraces', retraces: retraces.splice(0) });
+      if (retraces.length >= 14) postMessage({ type: 'retraces', retraces: retraces.splice(0), clockReads });
     },
 
     draw(rgba, width, height, retrace, dueMs) {
@@ -84,11 +93,11 @@ var Module;
       if (pixels === undefined || pixels.byteLength !== rgba.length) pixels = new ArrayBuffer(rgba.length);
       new Uint8Array(pixels).set(rgba);
       const due = performance.timeOrigin + dueMs;
-      postMessage({ type: 'draw', retraces: retraces.splice(0), pixels, width, height, retrace, due }, [pixels]);
+      postMessage({ type: 'draw', retraces: retraces.splice(0), clockReads, pixels, width, height, retrace, due }, [pixels]);
     },
 
     end(exitCode, screenHtml, message) {
-      postMessage({ type: 'retraces', retraces: retraces.splice(0) });
+      postMessage({ type: 'retraces', retraces: retraces.splice(0), clockReads });
       postMessage({ type: 'end', exitCode, screenHtml, message });
     },
   };

@@ -198,9 +198,11 @@
         break;
       case 'retraces':
         for (let i = 0; i < message.retraces.length; i += 2) probe.retrace(message.retraces[i], message.retraces[i + 1]);
+        probe.clockReads(message.clockReads);
         break;
       case 'draw':
         for (let i = 0; i < message.retraces.length; i += 2) probe.retrace(message.retraces[i], message.retraces[i + 1]);
+        probe.clockReads(message.clockReads);
         take(message.pixels, message.width, message.height, message.retrace, message.due - performance.timeOrigin);
         break;
       case 'end':

@@ -18,6 +18,7 @@ function pageStats(page) {
     painted: 0,           // pictures drawn on the screen (at most one per animation frame)
     stalePaints: 0,       // of them, pictures older than the newest handed over
     lastPainted: 0,       // the retrace of the picture on the screen
+    clockReads: 0,        // the worker's reads of its clock until the last retrace counted
   };
   const keep = 1 << 20;  // at most this many entries in each list
   const waiting = [];    // who waits for a picture
@@ -94,6 +95,9 @@ function pageStats(page) {
       for (let i = waiting.length - 1; i >= 0; --i) {
         if (retrace >= waiting[i].retrace) waiting.splice(i, 1)[0].resolve(last ?? newest());
       }
+    },
+    clockReads(reads) {
+      stats.clockReads = reads;
     },
     painted(retrace) {
       stats.painted += 1;
