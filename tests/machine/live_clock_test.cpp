@@ -1,5 +1,6 @@
 // The machine on a live display: its clock follows the wall, but only the program's own
-// work counts, never a wait that woke up late, so a live run keeps the headless timeline.
+// work counts, never a wait that woke up late, so a live run keeps the headless timeline; a
+// display is never asked for a wait shorter than it can sleep.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -8,6 +9,7 @@
 
 #include "console.hpp"
 #include "host/machine/machine.hpp"
+#include "host/pc/keys.hpp"
 #include "host/pc/retrace_timing.hpp"
 #include "vga.hpp"
 
@@ -16,21 +18,31 @@ namespace {
 using host::WallClock;
 using namespace std::chrono_literals;
 
-// A live display on a busy machine: every wait wakes up `late` after its deadline.
+// A live display on a busy machine: every wait wakes up `late` after its deadline. It notes
+// how far each deadline it is asked to sleep to lies after it last woke (or began): the
+// machine looks at the wall after that, so this is at least what it asked for.
+// `granularity` is the shortest wait the display says it can sleep.
 class LateDisplay final : public host::Display {
  public:
-  LateDisplay(WallClock::duration late, bool keeps_limit, bool work_takes_time = true)
-      : late_(late), keeps_limit_(keeps_limit), work_takes_time_(work_takes_time) {}
+  LateDisplay(WallClock::duration late, bool keeps_limit, bool work_takes_time = true,
+              WallClock::duration granularity = WallClock::duration::zero())
+      : late_(late), keeps_limit_(keeps_limit), work_takes_time_(work_takes_time), granularity_(granularity) {}
 
   bool live() const override { return true; }
   bool keeps_limit() const override { return keeps_limit_; }
   bool work_takes_time() const override { return work_takes_time_; }
-  void begin(WallClock::time_point wall_start) override { starts.push_back(wall_start); }
+  WallClock::duration wait_granularity() const override { return granularity_; }
+  void begin(WallClock::time_point wall_start) override {
+    starts.push_back(wall_start);
+    woke_ = wall_start;
+  }
   void show(const host::Adapter&, const host::RgbPicture*, uint64_t retrace, const host::PictureWatch&) override {
     shown.push_back({retrace, WallClock::now()});
   }
   void wait_until(WallClock::time_point deadline, host::InputSink&) override {
+    asked.push_back(deadline - woke_);
     std::this_thread::sleep_until(deadline + late_);
+    woke_ = WallClock::now();
   }
   void poll(host::InputSink&) override {}
   void finish(const host::Adapter&, int) override {}
@@ -41,11 +53,14 @@ class LateDisplay final : public host::Display {
   };
   std::vector<WallClock::time_point> starts;
   std::vector<Shown> shown;
+  std::vector<WallClock::duration> asked;
 
  private:
   WallClock::duration late_;
   bool keeps_limit_;
   bool work_takes_time_;
+  WallClock::duration granularity_;
+  WallClock::time_point woke_;
 };
 
 // The retrace each retrace wait of the program returns in.
@@ -116,6 +131,30 @@ TEST(LiveClock, PicturesAreShownNoEarlierThanTheirRetrace) {
   ASSERT_FALSE(display.shown.empty());
   for (const LateDisplay::Shown& shown : display.shown)
     EXPECT_GE(shown.at, display.starts[0] + std::chrono::nanoseconds(host::retrace_start_ns(shown.retrace)));
+}
+
+TEST(LiveClock, ADeadlineCloserThanTheDisplaysShortestWaitIsMetNotWaitedFor) {
+  // Right Ctrl going down at 20 ms is two bytes, E0 at 20 ms and its code at 21 ms: once the
+  // first is met on the wall, the second is due less than a millisecond later, a wait a
+  // display with whole-millisecond timers cannot sleep and must not be asked for (it could
+  // only spin). The machine takes the byte then and there.
+  LateDisplay display(0ms, false, false, 1ms);
+  host::RunOptions options;
+  options.display = &display;
+  options.settings.keys = {{20'000'000, {host::keys::right_ctrl, true}}};
+  uint8_t port = 0;
+  host::run_program(
+      [&port] {
+        delay_ms(30);
+        port = read_scan_code();
+        exit_program(0);
+      },
+      options);
+  ASSERT_FALSE(display.asked.empty());
+  for (WallClock::duration wait : display.asked)
+    EXPECT_GT(wait, 1ms) << std::chrono::duration<double, std::milli>(wait).count() << " ms";
+  // The program's timeline is the headless one all the same: the code followed E0.
+  EXPECT_EQ(port, host::keys::right_ctrl.make);
 }
 
 TEST(LiveClock, ALimitEndsALiveRunOnlyWhenTheDisplayKeepsIt) {
