@@ -77,6 +77,19 @@ constexpr const char* flags_pushed = "\x1b[>11u";  // disambiguate, event types,
 constexpr const char* flags_popped = "\x1b[<u";
 constexpr const char* credits = "zendok intro by vortalis of zendok";
 
+// The program answered as a terminal that speaks the protocol: it asks for releases, and
+// the fire burns.
+::testing::AssertionResult burns_with_releases(PtyProgram& program) {
+  if (!program.started()) return ::testing::AssertionFailure() << "not started";
+  if (!program.read_until(attributes_query, milliseconds(5000))) return ::testing::AssertionFailure() << "no queries";
+  program.send("\x1b[?0u\x1b[?62;22c");
+  if (!program.read_until(flags_pushed, milliseconds(2000))) {
+    return ::testing::AssertionFailure() << "releases never asked for";
+  }
+  if (!program.read_until("\xe2\x96\x80", milliseconds(2000))) return ::testing::AssertionFailure() << "no fire";
+  return ::testing::AssertionSuccess();
+}
+
 TEST(KittyKeyboard, ReleasesAreAskedForAndWaitedForAndTheProtocolEndsWithTheProgram) {
   PtyProgram program(ZENDOK_PROGRAM);
   ASSERT_TRUE(program.started());
@@ -107,11 +120,7 @@ TEST(KittyKeyboard, ReleasesAreAskedForAndWaitedForAndTheProtocolEndsWithTheProg
 // it goes on, and the fire, which looks at the port once a frame, still sees Space go down.
 TEST(KittyKeyboard, AKeyPressedWhileTheProgramIsStoppedStillEndsTheFire) {
   PtyProgram program(ZENDOK_PROGRAM);
-  ASSERT_TRUE(program.started());
-  ASSERT_TRUE(program.read_until(attributes_query, milliseconds(5000))) << "no queries";
-  program.send("\x1b[?0u\x1b[?62;22c");
-  ASSERT_TRUE(program.read_until(flags_pushed, milliseconds(2000))) << "releases never asked for";
-  ASSERT_TRUE(program.read_until("\xe2\x96\x80", milliseconds(2000))) << "no fire";
+  ASSERT_TRUE(burns_with_releases(program));
 
   ASSERT_TRUE(program.signal(SIGSTOP));
   ASSERT_TRUE(program.wait_stopped());
@@ -131,11 +140,7 @@ TEST(KittyKeyboard, EverySignalThatEndsTheProgramPopsTheFlags) {
   for (int number : {SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGABRT, SIGUSR1, SIGPIPE, SIGALRM, SIGXFSZ, SIGRTMIN}) {
     SCOPED_TRACE(strsignal(number));
     PtyProgram program(ZENDOK_PROGRAM);
-    ASSERT_TRUE(program.started());
-    ASSERT_TRUE(program.read_until(attributes_query, milliseconds(5000))) << "no queries";
-    program.send("\x1b[?0u\x1b[?62;22c");
-    ASSERT_TRUE(program.read_until(flags_pushed, milliseconds(2000))) << "releases never asked for";
-    ASSERT_TRUE(program.read_until("\xe2\x96\x80", milliseconds(2000))) << "no fire";
+    ASSERT_TRUE(burns_with_releases(program));
     EXPECT_FALSE(program.modes().c_lflag & ICANON) << "not raw while running";
 
     size_t before_signal = program.output.size();
