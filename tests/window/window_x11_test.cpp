@@ -76,6 +76,16 @@ class Window : public ::testing::Test {
     return window.value_or("");
   }
 
+  // The program's window, given the input focus: keys sent next go to it. Empty when it
+  // cannot be had.
+  std::string focused_window_of(const char* window_class) {
+    std::string window = window_of(window_class);
+    if (window.empty()) return window;
+    const bool focused = server.activate(window);
+    EXPECT_TRUE(focused) << "the " << window_class << " window never took the focus";
+    return focused ? window : "";
+  }
+
   // Holds a key down long enough for a once-a-frame look at the port to see it.
   bool press(const std::string& key) { return server.xdotool({"keydown", key, "sleep", "0.1", "keyup", key}); }
 
@@ -159,9 +169,8 @@ TEST_F(Window, KeysReachTheProgramAsScanCodes) {
     SCOPED_TRACE(c.key);
     const std::string trace = files.file(std::string("trace_") + c.key);
     Child zendok = start(ZENDOK_PROGRAM, {"ZENDOK_TRACE=" + trace});
-    const std::string window = window_of("zendok");
+    const std::string window = focused_window_of("zendok");
     ASSERT_FALSE(window.empty());
-    ASSERT_TRUE(server.activate(window));
     ASSERT_TRUE(zendok.running());
     ASSERT_TRUE(press(c.key));
     ASSERT_EQ(zendok.wait_for(10s), 0);
@@ -189,9 +198,8 @@ TEST_F(Window, AKeyPressedWhileTheProgramIsStoppedStillEndsTheFire) {
   start_server(1024, 768);
   const std::string trace = files.file("trace");
   Child zendok = start(ZENDOK_PROGRAM, {"ZENDOK_TRACE=" + trace});
-  const std::string window = window_of("zendok");
+  const std::string window = focused_window_of("zendok");
   ASSERT_FALSE(window.empty());
-  ASSERT_TRUE(server.activate(window));
   ASSERT_TRUE(wait_for_trace(trace, " graphics_copy\n")) << "the fire never burned";
   ASSERT_TRUE(zendok.signal(SIGSTOP));
   ASSERT_TRUE(zendok.wait_stopped(10s));
@@ -212,9 +220,8 @@ TEST_F(Window, PauseHoldsTheFireUntilTheNextKey) {
   const std::string trace = files.file("trace"), capture = files.file("capture");
   Child zendok = start(ZENDOK_PROGRAM, {"ZENDOK_TIME=12:00", "ZENDOK_KEYS=1s:pause", "ZENDOK_TRACE=" + trace,
                                         "ZENDOK_CAPTURE=" + capture + "/"});
-  const std::string window = window_of("zendok");
+  const std::string window = focused_window_of("zendok");
   ASSERT_FALSE(window.empty());
-  ASSERT_TRUE(server.activate(window));
   const CaptureClock clock(capture);
   ASSERT_TRUE(clock.wait_for(140)) << "the program's clock stands at " << clock.retrace();
   const uint64_t space_from_us = host::retrace_start_ns(clock.retrace()) / 1000;
@@ -250,9 +257,8 @@ TEST_F(Window, PauseHoldsTheFireUntilTheNextKey) {
 TEST_F(Window, CtrlPauseIsCtrlBreak) {
   start_server(1024, 768);
   Child lumora = start(LUMORA_PROGRAM, {});
-  const std::string window = window_of("lumora");
+  const std::string window = focused_window_of("lumora");
   ASSERT_FALSE(window.empty());
-  ASSERT_TRUE(server.activate(window));
   ASSERT_TRUE(server.xdotool({"keydown", "Control_L", "sleep", "0.1", "keydown", "Pause", "sleep", "0.1", "keyup",
                               "Pause", "keyup", "Control_L"}));
   EXPECT_EQ(lumora.wait_for(15s), 255);
@@ -265,9 +271,8 @@ TEST_F(Window, HeldCtrlPauseSendsTheBreakCodesAtThePress) {
   start_server(1024, 768);
   const std::string trace = files.file("trace");
   Child zendok = start(ZENDOK_PROGRAM, {"ZENDOK_TRACE=" + trace});
-  const std::string window = window_of("zendok");
+  const std::string window = focused_window_of("zendok");
   ASSERT_FALSE(window.empty());
-  ASSERT_TRUE(server.activate(window));
   // The window has the focus: the keys reach it the first time.
   ASSERT_TRUE(server.xdotool({"keydown", "Control_L", "sleep", "0.1", "keydown", "Pause"}));
   const std::optional<int> code = zendok.wait_for(10s);
@@ -293,9 +298,8 @@ TEST_F(Window, AltF4EndsTheProgramWith255) {
   start_server(1024, 768);
   // The fade intro looks at its keys only after a whole cycle, so Alt cannot end it first.
   Child lumora = start(LUMORA_PROGRAM, {});
-  const std::string window = window_of("lumora");
+  const std::string window = focused_window_of("lumora");
   ASSERT_FALSE(window.empty());
-  ASSERT_TRUE(server.activate(window));
   ASSERT_TRUE(lumora.running());
   ASSERT_TRUE(server.xdotool({"key", "alt+F4"}));
   EXPECT_EQ(lumora.wait_for(10s), 255);
@@ -305,9 +309,8 @@ TEST_F(Window, KeysHeldWhenTheFocusGoesAreLetGo) {
   start_server(1024, 768);
   const std::string trace = files.file("trace");
   Child zendok = start(ZENDOK_PROGRAM, {"ZENDOK_TRACE=" + trace});
-  const std::string window = window_of("zendok");
+  const std::string window = focused_window_of("zendok");
   ASSERT_FALSE(window.empty());
-  ASSERT_TRUE(server.activate(window));
   // Shift down ends the fire once the program reads it from the port; the program then
   // waits for a key to come up. Were the focus to go first, Shift's make code could show
   // for a byte time alone, between two looks at the port.
