@@ -9,12 +9,12 @@
 #include "floor_ratios.hpp"
 #include "memcpy_floor.hpp"
 #include "host/scan_out/picture.hpp"
-#include "host/window/picture_scaler.hpp"
+#include "host/scan_out/picture_scaler.hpp"
 
 namespace {
 
-using host::window::PictureScaler;
-using host::window::Size;
+using host::scaling::PictureScaler;
+using host::scaling::Size;
 
 host::RgbPicture busy_picture(uint16_t width, uint16_t height) {
   host::RgbPicture picture{width, height, std::vector<uint32_t>(size_t(width) * height)};
@@ -27,7 +27,7 @@ void BM_scaler(benchmark::State& state, uint16_t picture_width, uint16_t picture
   host::RgbPicture picture = busy_picture(picture_width, picture_height);
   std::vector<uint32_t> pixels(size_t(window.width) * window.height);
   PictureScaler scaler(code);
-  host::window::Rect rect{};
+  host::scaling::Rect rect{};
   for (auto _ : state) {
     rect = scaler.draw(picture, window, pixels.data(), window.width);
     benchmark::DoNotOptimize(pixels.data());

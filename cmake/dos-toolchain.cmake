@@ -1,6 +1,6 @@
 # Real-mode DOS .COM programs from the machine's own GNU compiler: g++ in 16-bit mode,
 # freestanding, with no C or C++ library and no start-up code but our own
-# (display/dos/startup.cpp and display/dos/com_program.ld).
+# (platform/dos/startup.cpp and platform/dos/com_program.ld).
 
 set(CMAKE_SYSTEM_NAME Generic)
 set(CMAKE_SYSTEM_PROCESSOR i386)

@@ -8,7 +8,7 @@
 function(zendok_logic_boundary target)
   set(folder ${CMAKE_BINARY_DIR}/logic_boundary)
   file(MAKE_DIRECTORY ${folder})
-  foreach(header ${PROJECT_SOURCE_DIR}/display/vga.hpp ${PROJECT_SOURCE_DIR}/display/console.hpp ${ARGN})
+  foreach(header ${PROJECT_SOURCE_DIR}/platform/vga.hpp ${PROJECT_SOURCE_DIR}/platform/console.hpp ${ARGN})
     get_filename_component(name ${header} NAME)
     file(CREATE_LINK ${header} ${folder}/${name} SYMBOLIC)
   endforeach()

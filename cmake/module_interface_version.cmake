@@ -1,4 +1,4 @@
-# Run as a script by the build (display/host/machine/CMakeLists.txt): writes OUTPUT, a header
+# Run as a script by the build (platform/host/machine/CMakeLists.txt): writes OUTPUT, a header
 # holding the interface version of the modules, a hash of the host headers listed in HEADERS
 # (";"-separated, sorted). The file is rewritten only when the version changes.
 set(contents "")

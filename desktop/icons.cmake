@@ -3,7 +3,7 @@
 # the tests check them against the same (tests/desktop/).
 # Sizes of the icons, all sharp: every block of the picture becomes a whole number of pixels.
 set(ZENDOK_ICON_SIZES 16 24 32 48 64 128 256)
-# The one the window sets as its own (display/host/window/window_icon.hpp).
+# The one the window sets as its own (platform/host/window/window_icon.hpp).
 set(ZENDOK_WINDOW_ICON_SIZE 64)
 # Per intro, the square of its picture the icons show: centre, largest side and block side
 # (tools/icons/intro_icons.cpp). zendok: the burning Z; lumora: the L of its logo; vusk: a

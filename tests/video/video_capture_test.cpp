@@ -21,7 +21,7 @@
 #include "child_process.hpp"
 #include "host/scan_out/scan_out.hpp"
 #include "host/video/video_recorders.hpp"
-#include "host/window/picture_scaler.hpp"
+#include "host/scan_out/picture_scaler.hpp"
 #include "png_file.hpp"
 #include "sample_run.hpp"
 
@@ -159,7 +159,7 @@ std::vector<uint8_t> on_canvas(const test_support::PngFile& picture) {
 std::vector<uint8_t> as_window_shows(const test_support::PngFile& picture) {
   host::RgbPicture rgb{static_cast<uint16_t>(picture.width), static_cast<uint16_t>(picture.height), picture.pixels};
   std::vector<uint32_t> window(1440 * 1080);
-  host::window::PictureScaler scaler;
+  host::scaling::PictureScaler scaler;
   scaler.draw(rgb, {1440, 1080}, window.data(), 1440);
   std::vector<uint8_t> out(window.size() * 3);
   for (size_t i = 0; i < window.size(); ++i)

@@ -1,0 +1,35 @@
+# What the whole-process benchmarks share, sourced by bench/*/run.sh before they check
+# what they need: their lines on standard error, those checks, and their figures.
+
+# The benchmark's name: the folder of the script that sources this file.
+bench_name="$(basename "$(dirname "${BASH_SOURCE[1]}")")"
+# say TEXT...: one line on standard error, after the benchmark's name.
+say() { printf '%s: %s\n' "$bench_name" "$*" >&2; }
+# need_built FILE...: each is a program of the build, else a line saying so, and exit 2.
+need_built() {
+  local needed
+  for needed in "$@"; do
+    [ -x "$needed" ] || { say "$needed is missing: build the release preset first"; exit 2; }
+  done
+}
+# need_command COMMAND [PACKAGE]: COMMAND is on the PATH, else a line naming the Debian
+# package that brings it, and exit 2.
+need_command() { command -v "$1" >/dev/null || { say "$1 is missing${2:+ (Debian package $2)}"; exit 2; }; }
+
+# spread FILE [COLUMN [DIVISOR]]: the min, median and max of COLUMN of FILE (the first unless
+# given; "a+b" for the sum of columns), each divided by column DIVISOR when one is given.
+spread() {
+  awk -v fields="${2:-1}" -v divisor="${3:-0}" '{
+      n = split(fields, parts, "+"); v = 0
+      for (i = 1; i <= n; ++i) v += $(parts[i])
+      printf "%.17g\n", divisor ? v / $(divisor) : v
+    }' "$1" | sort -g | awk '{ v[NR] = $1 } END { print v[1], v[int((NR + 1) / 2)], v[NR] }'
+}
+# median FILE [COLUMN [DIVISOR]]: the middle one of the same.
+median() { spread "$@" | cut -d' ' -f2; }
+# ... | fixed DIGITS: each number of the line with DIGITS decimals.
+fixed() { awk -v digits="$1" '{ for (i = 1; i <= NF; ++i) printf "%." digits "f%s", $i, (i < NF ? " " : "\n") }'; }
+# ratio A B: A / B with two decimals, "-" when B is not above 0.
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "-" }'; }
+# verdict VALUE TARGET: "met" when VALUE is at most TARGET, else "missed".
+verdict() { awk -v r="$1" -v t="$2" 'BEGIN { print (r <= t) ? "met" : "missed" }'; }

@@ -1,0 +1,106 @@
+#!/usr/bin/env bash
+# What the window display costs on a private Xvfb (960 x 720 window): the fire (zendok), an
+# idle fade (lumora), the fire held by Pause (from 1 s on) and, as the floor, a loop that only sleeps to the same retrace clock.
+# Each is measured from 2 s after its start (the window open) for SECONDS seconds, in
+# ROUNDS rounds; CPU is user + system from /proc/PID/stat. Reports the figures and their
+# ratios; a missed target is reported, never an error.
+#
+#   bench/window/run.sh [BUILD_DIR] [SECONDS] [ROUNDS]
+#
+# BUILD_DIR defaults to build/release. Xvfb, openbox and the programs are stopped on every
+# way out.
+set -euo pipefail
+
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+build="$(cd "${1:-$root/build/release}" && pwd)"
+seconds="${2:-10}"
+rounds="${3:-3}"
+settle=2
+# say, need_built, need_command; spread, median, fixed, ratio, verdict
+source "$root/bench/bench_figures.sh"
+need_built "$build/programs/zendok" "$build/programs/lumora" "$build/bench/window/paced_loop"
+command -v Xvfb >/dev/null || { say "Xvfb is not installed"; exit 2; }
+
+work="$(mktemp -d)"
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# Xvfb picks a free display and writes its number to the descriptor we hand it.
+exec {number_fd}>"$work/display"
+Xvfb -displayfd "$number_fd" -screen 0 1024x768x24 -nolisten tcp -noreset >/dev/null 2>&1 &
+pids+=($!)
+exec {number_fd}>&-
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+[ -s "$work/display" ] || { say "Xvfb did not start"; exit 1; }
+export DISPLAY=":$(head -n1 "$work/display")"
+# A window manager, as on a desktop; the window is opened only once it manages the screen
+# (a window mapped while it is still starting may never be shown).
+if command -v openbox >/dev/null && command -v xprop >/dev/null; then
+  openbox --sm-disable >/dev/null 2>&1 &
+  pids+=($!)
+  for _ in $(seq 100); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
+    sleep 0.1
+  done
+fi
+
+ticks="$(getconf CLK_TCK)"
+# utime + stime, fields 14 and 15 (the command name in field 2 has no blanks here).
+cpu_of() {
+  local stat
+  read -r -a stat <"/proc/$1/stat" || return 1
+  echo $((stat[13] + stat[14]))
+}
+
+# measure NAME COMMAND...: CPU seconds per wall second from `settle` s after the start,
+# for `seconds` s; the command is stopped after that.
+measure() {
+  local name="$1"
+  shift
+  "$@" &
+  local pid=$!
+  pids+=("$pid")
+  sleep "$settle"
+  local cpu_start wall_start cpu_end wall_end
+  cpu_start="$(cpu_of "$pid")" || { say "$name ended early"; exit 1; }
+  wall_start="$(date +%s.%N)"
+  sleep "$seconds"
+  cpu_end="$(cpu_of "$pid")" || { say "$name ended early"; exit 1; }
+  wall_end="$(date +%s.%N)"
+  kill "$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
+  awk -v a="$cpu_start" -v b="$cpu_end" -v s="$wall_start" -v e="$wall_end" -v t="$ticks" \
+    'BEGIN { printf "%.4f\n", (b - a) / t / (e - s) }'
+}
+
+# env replaces itself with the program, so the PID measured is the program's.
+window=(env -u WAYLAND_DISPLAY ZENDOK_DISPLAY=window ZENDOK_TIME=12:00)
+
+for round in $(seq "$rounds"); do
+  measure zendok "${window[@]}" "$build/programs/zendok" >>"$work/fire"
+  measure lumora "${window[@]}" "$build/programs/lumora" >>"$work/fade"
+  measure paused "${window[@]}" ZENDOK_KEYS=1s:pause "$build/programs/zendok" >>"$work/paused"
+  measure paced_loop "$build/bench/window/paced_loop" $((settle + seconds + 5)) >>"$work/floor"
+done
+
+echo "Window display on Xvfb, 960 x 720: CPU s/s from ${settle} s for ${seconds} s, $rounds rounds"
+printf '%-32s %8s %8s %8s\n' program min median max
+read -r a b c < <(spread "$work/fire" | fixed 4)
+printf '%-32s %8s %8s %8s\n' "zendok (the fire)" "$a" "$b" "$c"
+read -r a b c < <(spread "$work/fade" | fixed 4)
+printf '%-32s %8s %8s %8s\n' "lumora (an idle fade)" "$a" "$b" "$c"
+read -r a b c < <(spread "$work/paused" | fixed 4)
+printf '%-32s %8s %8s %8s\n' "zendok held by Pause" "$a" "$b" "$c"
+read -r a b c < <(spread "$work/floor" | fixed 4)
+printf '%-32s %8s %8s %8s\n' "paced_loop (70 Hz sleeps only)" "$a" "$b" "$c"
+fade="$(median "$work/fade" | fixed 4)"
+echo "medians: the fire = $(ratio "$(median "$work/fire" | fixed 4)" "$(median "$work/floor" | fixed 4)")x the sleep-paced loop;" \
+  "idle fade = $(ratio "$fade" "$(median "$work/fire" | fixed 4)")x the fire," \
+  "$(ratio "$fade" "$(median "$work/floor" | fixed 4)")x the sleep-paced loop;" \
+  "target for the idle fade 0.01 CPU s/s: $(verdict "$fade" 0.01)"
+echo "medians: the paused fire = $(ratio "$(median "$work/paused" | fixed 4)" "$(median "$work/floor" | fixed 4)")x the sleep-paced loop"
