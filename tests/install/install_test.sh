@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The install step and the Debian package, as a user gets them: installed into a folder of
-# the test's own, from this build or from a fresh clone in the order the README gives, or
-# unpacked from the package, the programs run from there, from anywhere.
+# the test's own, from this build or from a fresh clone in the order the README and
+# docs/installing.md give, or unpacked from the package, the programs run from there, from
+# anywhere.
 #
 #   install_test.sh CASE BUILD_DIR DOS_PROGRAMS_DIR SOURCE_DIR
 set -uo pipefail
@@ -108,9 +109,9 @@ case "$case_name" in
     check_desktop "$work/prefix"
     ;;
   fresh-clone)
-    # The README's order on a clone nothing was built in: ./intro run zendok builds that
-    # intro alone; cmake --install on that build then stops before it writes anything and
-    # names ./intro install, which builds the rest and installs.
+    # The order of the README and docs/installing.md on a clone nothing was built in:
+    # ./intro run zendok builds that intro alone; cmake --install on that build then stops
+    # before it writes anything and names ./intro install, which builds the rest and installs.
     git clone -q "$source_dir" "$work/clone" || { fail "git clone failed"; exit 1; }
     intro_env=(env ZENDOK_DISPLAY=headless ZENDOK_TIME=12:00 ZENDOK_KEYS=1s:space)
     (cd "$work/clone" && "${intro_env[@]}" timeout 600 ./intro run zendok </dev/null >"$work/run.log" 2>&1) ||

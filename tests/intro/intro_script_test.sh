@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The intro script as a user meets it: its usage, what it says to a wrong command, that
-# settings paths mean the caller's folder, DOSBox without and with a display, and two first
-# runs at once in a fresh clone.
+# settings paths mean the caller's folder, DOSBox without and with a display, two first runs
+# at once in a fresh clone, its package lists, and what it does with missing packages and with
+# the test command's arguments.
 #
 #   intro_script_test.sh CASE SOURCE_DIR
 set -uo pipefail
@@ -30,6 +31,39 @@ run_intro() {
 
 lines() { wc -l <"$1" | tr -d ' '; }
 
+# A copy of the script in a tree of its own, run with stand-ins first on PATH that write what
+# they were asked to $work/calls: dpkg-query reports every package installed but those in
+# $work/missing, and apt-get, sudo, cmake, ctest and npm do nothing else.
+fake_tree() {
+  mkdir -p "$work/tree" "$work/bin"
+  cp "$intro" "$2/package-lock.json" "$work/tree/"
+  : >"$work/missing"
+  : >"$work/calls"
+  local tool
+  for tool in apt-get sudo cmake ctest; do
+    printf '#!/bin/sh\necho "%s $*" >>"$CALLS"\n' "$tool" >"$work/bin/$tool"
+  done
+  cat >"$work/bin/npm" <<'NPM'
+#!/bin/sh
+[ "$1" != ci ] || mkdir -p node_modules
+echo "npm $*" >>"$CALLS"
+NPM
+  cat >"$work/bin/dpkg-query" <<'QUERY'
+#!/bin/sh
+for package; do :; done
+grep -qx "$package" "$MISSING" && exit 1
+printf 'install ok installed'
+QUERY
+  chmod +x "$work/bin"/*
+}
+
+# Runs the copied script with the stand-ins, from $work/caller; as run_intro.
+run_fake() {
+  mkdir -p "$work/caller"
+  (cd "$work/caller" && PATH="$work/bin:$PATH" CALLS="$work/calls" MISSING="$work/missing" timeout 60 "$work/tree/intro" "$@" </dev/null >"$work/out" 2>"$work/err")
+  code=$?
+}
+
 
 case "$case_name" in
   help)
@@ -53,7 +87,8 @@ case "$case_name" in
     check_wrong 'run needs the name of an intro: lumora vusk zendok' run
     check_wrong 'no intro named "doom"' run doom
     check_wrong 'run takes one intro name, not 2' run zendok vusk
-    check_wrong 'test takes no arguments' test now
+    check_wrong 'deps: no command "play"' deps play
+    check_wrong 'deps takes at most one command, not 2' deps run test
     check_wrong 'web takes no arguments' web 8080
     check_wrong 'install takes the one folder to install into' install
     check_wrong 'install takes the one folder to install into' install a b
@@ -140,6 +175,57 @@ case "$case_name" in
       tail -n 1 "$work/run$run.trace" | grep -q ' exit 0$' || fail "run $run: the intro did not play to its end"
     done
     [ -e "$work/clone/build/release/.intro-build.lock" ] || fail "no lock in the build folder"
+    ;;
+  deps)
+    # Each command's list: one package a line, no repeats; what playing needs is in every
+    # list, and all the lists together are ./intro deps.
+    run_intro deps
+    [ "$code" -eq 0 ] || fail "deps: exit code $code: $(cat "$work/err")"
+    cp "$work/out" "$work/all"
+    [ "$(lines "$work/all")" -gt 0 ] || fail "deps: no packages"
+    run_intro deps run
+    cp "$work/out" "$work/run"
+    grep -qx libsdl2-dev "$work/run" || fail "deps run lacks libsdl2-dev: $(tr '\n' ' ' <"$work/run")"
+    : >"$work/union"
+    for command in run test bench dos web package; do
+      run_intro deps "$command"
+      [ "$code" -eq 0 ] || fail "deps $command: exit code $code: $(cat "$work/err")"
+      [ -s "$work/err" ] && fail "deps $command: wrote to standard error: $(cat "$work/err")"
+      grep -qvE '^[a-z0-9][a-z0-9.+-]+$' "$work/out" && fail "deps $command: not one package name a line: $(grep -vE '^[a-z0-9][a-z0-9.+-]+$' "$work/out")"
+      [ -n "$(sort "$work/out" | uniq -d)" ] && fail "deps $command: repeats $(sort "$work/out" | uniq -d)"
+      [ -n "$(comm -23 <(sort "$work/run") <(sort "$work/out"))" ] &&
+        fail "deps $command lacks what playing needs: $(comm -23 <(sort "$work/run") <(sort "$work/out") | tr '\n' ' ')"
+      cat "$work/out" >>"$work/union"
+    done
+    [ "$(sort -u "$work/union")" = "$(sort "$work/all")" ] || fail "deps is not the union of the commands' lists"
+    for pair in "test xvfb" "test libgtest-dev" "bench hyperfine" "dos dosbox" "web emscripten" "package dpkg-dev"; do
+      read -r command package <<<"$pair"
+      run_intro deps "$command"
+      grep -qx "$package" "$work/out" || fail "deps $command lacks $package"
+    done
+    ;;
+  no-apt)
+    # INTRO_NO_APT=1: the missing packages named in one line, exit code 2, and nothing
+    # installed or built; without it they are installed and the build goes on.
+    fake_tree "$@"
+    printf '%s\n' libsdl2-dev pcf2bdf >"$work/missing"
+    INTRO_NO_APT=1 run_fake run zendok
+    [ "$code" -eq 2 ] || fail "INTRO_NO_APT=1: exit code $code, not 2"
+    [ "$(lines "$work/err")" -eq 1 ] || fail "INTRO_NO_APT=1: not one line: $(cat "$work/err")"
+    grep -q '^intro: missing Debian packages: libsdl2-dev pcf2bdf (INTRO_NO_APT=1' "$work/err" ||
+      fail "INTRO_NO_APT=1 said: $(cat "$work/err")"
+    [ -s "$work/calls" ] && fail "INTRO_NO_APT=1 still ran: $(cat "$work/calls")"
+    run_fake run zendok
+    grep -qE '^(sudo )?apt-get .*install -y libsdl2-dev pcf2bdf$' "$work/calls" || fail "no apt-get install of the two: $(cat "$work/calls")"
+    grep -q '^cmake --build' "$work/calls" || fail "did not build after installing: $(cat "$work/calls")"
+    ;;
+  test-arguments)
+    # ./intro test hands its arguments to ctest, after its own.
+    fake_tree "$@"
+    run_fake test -L unit -R 'Pause|Fade'
+    [ "$code" -eq 0 ] || fail "exit code $code: $(cat "$work/err")"
+    grep -qx 'ctest --preset release -j [0-9]* -L unit -R Pause|Fade' "$work/calls" ||
+      fail "ctest was not given the arguments: $(cat "$work/calls")"
     ;;
   *)
     echo "unknown case $case_name" >&2

@@ -141,7 +141,7 @@ bool same(const test_support::PngFile& a, const test_support::PngFile& b) {
   return a.width == b.width && a.height == b.height && a.pixels == b.pixels;
 }
 
-// The README's canvas: 720 x 400, text as it is, mode 0x13 doubled and centred.
+// The canvas of docs/recordings.md: 720 x 400, text as it is, mode 0x13 doubled and centred.
 std::vector<uint8_t> on_canvas(const test_support::PngFile& picture) {
   const int factor = picture.width == 320 ? 2 : 1, left = (720 - picture.width * factor) / 2,
             top = (400 - picture.height * factor) / 2;

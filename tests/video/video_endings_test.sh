@@ -114,14 +114,15 @@ case "$case_name" in
     done
     ;;
   frames-back)
-    # The README's command turns a recording back into the run's frames folder, every pixel.
+    # The command of docs/recordings.md turns a recording back into the run's frames folder,
+    # every pixel.
     start ZENDOK_KEYS=1s:space ZENDOK_TIME=21:47:05.33 ZENDOK_CAPTURE=zendok.mkv
     finish 60
     start ZENDOK_KEYS=1s:space ZENDOK_TIME=21:47:05.33 ZENDOK_CAPTURE=captured/
     finish 60
-    command="$(sed -n '/^mkdir frames && ffmpeg -i zendok.mkv/,/frames\/%06d.png$/p' "$here/../../README.md")"
-    [ -n "$command" ] || { fail "no such command in the README"; exit 1; }
-    (cd "$out" && eval "${command//ffmpeg -i/ffmpeg -v error -i}") || fail "the README's command failed"
+    command="$(sed -n '/^mkdir frames && ffmpeg -i zendok.mkv/,/frames\/%06d.png$/p' "$here/../../docs/recordings.md")"
+    [ -n "$command" ] || { fail "no such command in docs/recordings.md"; exit 1; }
+    (cd "$out" && eval "${command//ffmpeg -i/ffmpeg -v error -i}") || fail "the command of docs/recordings.md failed"
     [ "$(ls "$out/frames" | wc -l)" = "$(ls "$out/captured" | wc -l)" ] ||
       fail "$(ls "$out/frames" | wc -l) pictures back, the run had $(ls "$out/captured" | wc -l)"
     for picture in "$out"/captured/*.png; do

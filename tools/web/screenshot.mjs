@@ -1,4 +1,4 @@
-// The README's picture of the page: zendok in a headless chromium (Debian's) at a fixed time
+// The picture of the page in docs/browser.md: zendok in a headless chromium (Debian's) at a fixed time
 // of day, taken once the page has drawn retrace 150.
 //
 //   node tools/web/screenshot.mjs [SITE_DIR] [OUT.png]
