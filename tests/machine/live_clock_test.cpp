@@ -26,12 +26,10 @@ class LateDisplay final : public host::Display {
  public:
   LateDisplay(WallClock::duration late, bool keeps_limit, bool work_takes_time = true,
               WallClock::duration granularity = WallClock::duration::zero())
-      : late_(late), keeps_limit_(keeps_limit), work_takes_time_(work_takes_time), granularity_(granularity) {}
+      : late_(late), timing_{keeps_limit, work_takes_time, granularity} {}
 
   bool live() const override { return true; }
-  bool keeps_limit() const override { return keeps_limit_; }
-  bool work_takes_time() const override { return work_takes_time_; }
-  WallClock::duration wait_granularity() const override { return granularity_; }
+  host::LiveTiming live_timing() const override { return timing_; }
   void begin(WallClock::time_point wall_start) override {
     starts.push_back(wall_start);
     woke_ = wall_start;
@@ -57,9 +55,7 @@ class LateDisplay final : public host::Display {
 
  private:
   WallClock::duration late_;
-  bool keeps_limit_;
-  bool work_takes_time_;
-  WallClock::duration granularity_;
+  host::LiveTiming timing_;
   WallClock::time_point woke_;
 };
 

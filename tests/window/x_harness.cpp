@@ -3,11 +3,8 @@
 #include <stdlib.h>
 #include <unistd.h>
 
-#include <filesystem>
 #include <sstream>
 #include <thread>
-
-extern char** environ;
 
 namespace window_test {
 
@@ -15,33 +12,10 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-bool starts_with(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
-
 }  // namespace
-
-Finished run(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
-             Milliseconds timeout) {
-  return test_support::run(
-      {.arguments = argv, .environment = environment, .only_this_environment = true, .errors_with_output = true},
-      timeout);
-}
 
 Child start(const std::vector<std::string>& argv, const std::vector<std::string>& environment) {
   return Child({.arguments = argv, .environment = environment, .only_this_environment = true});
-}
-
-std::vector<std::string> clean_environment(const std::vector<std::string>& extra) {
-  std::vector<std::string> environment;
-  for (char** e = environ; *e != nullptr; ++e) {
-    std::string entry = *e;
-    if (starts_with(entry, "ZENDOK_") || starts_with(entry, "SDL_") || starts_with(entry, "DISPLAY=") ||
-        starts_with(entry, "WAYLAND_DISPLAY=")) {
-      continue;
-    }
-    environment.push_back(entry);
-  }
-  environment.insert(environment.end(), extra.begin(), extra.end());
-  return environment;
 }
 
 XServer::~XServer() { stop(); }
@@ -142,16 +116,6 @@ bool XServer::xdotool(const std::vector<std::string>& arguments) const {
   std::vector<std::string> argv{"xdotool"};
   argv.insert(argv.end(), arguments.begin(), arguments.end());
   return tool(argv).has_value();
-}
-
-TemporaryDirectory::TemporaryDirectory() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "window_test.XXXXXX").string();
-  if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
-}
-
-TemporaryDirectory::~TemporaryDirectory() {
-  std::error_code ignored;
-  if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
 }
 
 }  // namespace window_test

@@ -10,6 +10,7 @@
 
 #include "child_process.hpp"
 #include "png_file.hpp"
+#include "program_run.hpp"
 #include "xvfb_server.hpp"
 
 namespace window_test {
@@ -20,17 +21,12 @@ using Milliseconds = std::chrono::milliseconds;
 using test_support::Child;
 using test_support::Finished;
 
-// Runs a program, looked up in PATH, with this whole environment to its end (or kills it
-// at the timeout); its output and errors together.
-Finished run(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
-             Milliseconds timeout = 10s);
+using test_support::clean_environment;
+using test_support::run;
+using test_support::TemporaryDirectory;
 
 // Starts a program, looked up in PATH, with this whole environment.
 Child start(const std::vector<std::string>& argv, const std::vector<std::string>& environment);
-
-// This process's environment without anything that picks a display or drives the
-// programs, plus `extra` ("NAME=value").
-std::vector<std::string> clean_environment(const std::vector<std::string>& extra = {});
 
 // A PNG file as 8-bit RGB (indexed captures and screenshots alike).
 using Image = test_support::PngFile;
@@ -69,18 +65,6 @@ class XServer {
   std::string display_;
   test_support::XvfbServer server_;
   Child window_manager_;
-};
-
-// A fresh directory for one test's files, removed with everything in it at the end.
-class TemporaryDirectory {
- public:
-  TemporaryDirectory();
-  ~TemporaryDirectory();
-  const std::string& path() const { return path_; }
-  std::string file(const std::string& name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
 };
 
 }  // namespace window_test

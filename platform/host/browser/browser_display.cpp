@@ -42,9 +42,15 @@ class BrowserDisplay final : public Display {
   }
 
   bool live() const override { return true; }
-  bool keeps_limit() const override { return limited_; }
   // The page's run is the headless run, retrace by retrace, however busy the machine is.
-  bool work_takes_time() const override { return false; }
+  // Browser timers count whole milliseconds, and a wait is rounded up to them, so a retrace
+  // is handed over within about a millisecond after its time. A deadline less than one away
+  // (a key byte, a timer that woke a little early) counts as met instead: a picture handed
+  // over that early is drawn at the same animation frame, and the program's timeline is the
+  // headless one either way.
+  LiveTiming live_timing() const override {
+    return {.keeps_limit = limited_, .work_takes_time = false, .wait_granularity = milliseconds(1)};
+  }
   bool wants_rgb() const override { return true; }
 
   void begin(WallClock::time_point wall_start) override {
@@ -69,13 +75,6 @@ class BrowserDisplay final : public Display {
                 in_ms(due.time_since_epoch()));
     redraw_ = false;
   }
-
-  // Browser timers count whole milliseconds, and a wait is rounded up to them, so a retrace
-  // is handed over within about a millisecond after its time. A deadline less than one away
-  // (a key byte, a timer that woke a little early) counts as met instead: a picture handed
-  // over that early is drawn at the same animation frame, and the program's timeline is the
-  // headless one either way.
-  WallClock::duration wait_granularity() const override { return milliseconds(1); }
 
   void wait_until(WallClock::time_point deadline, InputSink& sink) override {
     take_input(sink);

@@ -7,6 +7,7 @@
 #include "console.hpp"
 #include "host/capture/open_outputs.hpp"
 #include "host/launch/load_recorder.hpp"
+#include "host/launch/open_display.hpp"
 #include "host/launch/open_window.hpp"
 #include "host/launch/program_name.hpp"
 #include "host/launch/usage.hpp"
@@ -15,51 +16,8 @@
 #include "host/settings/quoted.hpp"
 #include "host/settings/settings.hpp"
 #include "host/terminal/last_screen.hpp"
-#include "host/terminal/terminal_display.hpp"
-#include "host/terminal/terminal_type.hpp"
 
 namespace {
-
-bool set(const char* variable) {
-  const char* value = getenv(variable);
-  return value != nullptr && *value != '\0';
-}
-
-// A window where one can be opened, else the terminal when there is one and it can show
-// the intro. Headless needs none: the machine runs without a display.
-std::unique_ptr<host::Display> choose_display(host::DisplayChoice choice, std::string& error) {
-  const std::string unshowable = host::terminal::why_terminal_cannot_show(getenv("TERM"));
-  switch (choice) {
-    case host::DisplayChoice::headless:
-      return nullptr;
-    case host::DisplayChoice::window:
-      return host::open_window_display(error);
-    case host::DisplayChoice::terminal:
-      if (!unshowable.empty()) {
-        error = "ZENDOK_DISPLAY=terminal: this terminal cannot show the intro (" + unshowable + "); set " +
-                (set("DISPLAY") || set("WAYLAND_DISPLAY") ? "ZENDOK_DISPLAY=window or " : "") +
-                "ZENDOK_DISPLAY=headless";
-        return nullptr;
-      }
-      return host::open_terminal_display(error);
-    case host::DisplayChoice::automatic:
-      break;
-  }
-  if (set("DISPLAY") || set("WAYLAND_DISPLAY")) {
-    std::string window_error;
-    if (std::unique_ptr<host::Display> window = host::open_window_display(window_error)) return window;
-  }
-  if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) {
-    if (!unshowable.empty()) {
-      error = "ZENDOK_DISPLAY: no window can be opened and this terminal cannot show the intro (" + unshowable +
-              "); set ZENDOK_DISPLAY=headless";
-      return nullptr;
-    }
-    return host::open_terminal_display(error);
-  }
-  error = "ZENDOK_DISPLAY: no window can be opened and this is not a terminal; set ZENDOK_DISPLAY to window, terminal or headless";
-  return nullptr;
-}
 
 // Every line for standard error goes out as one line of printable text, whatever it quotes.
 void print_error(const std::string& line) { fprintf(stderr, "%s\n", host::printable(line, SIZE_MAX).c_str()); }
@@ -80,20 +38,6 @@ bool saver_window(const host::ArgumentAnswer& answer, uint32_t& window, std::str
   }
   window = *number;
   return true;
-}
-
-const char* choice_name(host::DisplayChoice choice) {
-  switch (choice) {
-    case host::DisplayChoice::headless:
-      return "headless";
-    case host::DisplayChoice::terminal:
-      return "terminal";
-    case host::DisplayChoice::window:
-      return "window";
-    case host::DisplayChoice::automatic:
-      break;
-  }
-  return "";
 }
 
 }  // namespace
@@ -126,7 +70,7 @@ int main(int argc, char** argv) {
   if (saver && options.settings.display != host::DisplayChoice::automatic &&
       options.settings.display != host::DisplayChoice::window) {
     print_error(std::string(host::program_name) + ": a screensaver run draws in a window; ZENDOK_DISPLAY=" +
-                choice_name(options.settings.display) + " does not go with it");
+                std::string(host::choice_name(options.settings.display)) + " does not go with it");
     return 2;
   }
   host::Outputs outputs;
@@ -135,8 +79,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   std::unique_ptr<host::Display> display =
-      saver ? host::open_saver_display(window, error) : choose_display(options.settings.display, error);
-  if (!display && (saver || options.settings.display != host::DisplayChoice::headless)) {
+      saver ? host::open_saver_display(window, error) : host::choose_display(options.settings.display, error);
+  if (!display) {
     print_error(error);
     return 2;
   }
@@ -144,7 +88,7 @@ int main(int argc, char** argv) {
 
   host::RunResult result = host::run_program(program_main, options, outputs);
   // A screensaver's output goes to XScreenSaver's log, not to a terminal.
-  bool live = display && display->live() && !saver;
+  bool live = display->live() && !saver;
   display.reset();
   // A program that ends in text mode leaves its last screen (the credits) on the terminal it
   // was started from, as DOS leaves it for the prompt.

@@ -1,6 +1,10 @@
 #include "host/launch/usage.hpp"
 
+#include <algorithm>
+
+#include "host/settings/display_table.hpp"
 #include "host/settings/quoted.hpp"
+#include "host/settings/setting_table.hpp"
 
 namespace host {
 
@@ -25,6 +29,23 @@ constexpr Intro intros[] = {
      "Any key going down stops the fire, Shift, Ctrl and Alt included; the credits come when\n"
      "it is let go.\n"},
 };
+
+// One entry of a list in the text: the name in a column `width` wide, then its words, each
+// of their lines after the first under the first.
+std::string listed(std::string_view name, size_t width, std::string_view words) {
+  std::string entry = "  ";
+  entry += name;
+  entry.resize(std::max(entry.size() + 1, 2 + width), ' ');
+  const std::string indent(entry.size(), ' ');
+  for (size_t start = 0; start <= words.size();) {
+    const size_t end = std::min(words.find('\n', start), words.size());
+    if (start > 0) entry += indent;
+    entry += words.substr(start, end - start);
+    entry += '\n';
+    start = end + 1;
+  }
+  return entry;
+}
 
 const Intro* find_intro(std::string_view program) {
   for (const Intro& intro : intros) {
@@ -69,21 +90,11 @@ std::string usage_text(std::string_view program, std::string_view version) {
       "intro until the next key, which is not typed.\n"
       "\n"
       "The intro plays where ZENDOK_DISPLAY says; unset, in a window where a graphical display\n"
-      "can be opened, else in this terminal:\n"
-      "  window     a window of its own\n"
-      "  terminal   the terminal itself, in colour\n"
-      "  headless   nothing shown, as fast as the machine goes: for captures and traces\n"
-      "\n"
-      "Settings, all optional:\n"
-      "  ZENDOK_DISPLAY   window, terminal or headless\n"
-      "  ZENDOK_KEYS      keys on the intro's clock: TIME:KEY[:down|:up],... e.g. 2s:space\n"
-      "                   (TIME in s, ms or f retraces; KEY a key name or ctrl-break)\n"
-      "  ZENDOK_TIME      the time of day at start, HH:MM[:SS[.hh]]; fixes the fire's flames\n"
-      "  ZENDOK_CAPTURE   FILE.gif (the whole run), FILE.png (the last picture), DIR/\n"
-      "                   (one PNG per picture), FILE.mkv (a lossless video) or FILE.mp4\n"
-      "                   (a video to share)\n"
-      "  ZENDOK_TRACE     FILE: one line per hardware or console operation\n"
-      "  ZENDOK_LIMIT     headless only: the longest run, e.g. 30s (default 600s)\n"
+      "can be opened, else in this terminal:\n";
+  for (const DisplayRow& display : display_table) text += listed(display.name, 11, display.help);
+  text += "\nSettings, all optional:\n";
+  for (const SettingRow& setting : setting_table) text += listed(setting.name, 17, setting.help);
+  text +=
       "\n"
       "As a screensaver it draws into the window in XSCREENSAVER_WINDOW (--root, else the\n"
       "screen's root window) or window ID (decimal or 0x hexadecimal), filling it 4:3; it takes\n"

@@ -1,7 +1,7 @@
 #pragma once
 // A front end that shows the adapter's pictures and brings in keys: the window, the
-// terminal, the browser page. The machine hands it every retrace and, on a live display,
-// sleeps through it. Headless is no display at all: the machine runs on virtual time.
+// terminal, the browser page, headless. The machine hands it every retrace and, on a live
+// display, sleeps through it.
 
 #include <stdint.h>
 
@@ -16,6 +16,22 @@ namespace host {
 
 using WallClock = std::chrono::steady_clock;
 
+// How a live display's clock differs from a PC's; only the browser page answers otherwise.
+struct LiveTiming {
+  // Whether ZENDOK_LIMIT ends the run, as it always ends a headless one (the browser page
+  // asks for it when given a limit).
+  bool keeps_limit = false;
+  // Whether the program's own work between operations takes time on its clock, as on a PC,
+  // where a slow program misses retraces. The browser page says no: there the program's
+  // timeline is the headless one whatever else the machine is doing, and only the waits
+  // follow the wall clock.
+  bool work_takes_time = true;
+  // The shortest wait wait_until() can sleep. The machine counts a deadline no further away
+  // than this as met, rather than spin or ask again for a wait the display cannot keep (a
+  // browser's timers count whole milliseconds).
+  WallClock::duration wait_granularity = WallClock::duration::zero();
+};
+
 class Display {
  public:
   virtual ~Display() = default;
@@ -24,15 +40,8 @@ class Display {
   // Headless runs on virtual time, as fast as the machine goes.
   virtual bool live() const = 0;
 
-  // Whether ZENDOK_LIMIT ends the run. Headless runs always stop there; a live display may
-  // ask for it too (the browser page does when given a limit).
-  virtual bool keeps_limit() const { return !live(); }
-
-  // Live displays: whether the program's own work between operations takes time on its
-  // clock, as on a PC, where a slow program misses retraces. The browser page says no: there
-  // the program's timeline is the headless one whatever else the machine is doing, and only
-  // the waits follow the wall clock.
-  virtual bool work_takes_time() const { return live(); }
+  // Live displays: how their clock differs from a PC's.
+  virtual LiveTiming live_timing() const { return {}; }
 
   // The run begins: retrace n is due at wall_start + retrace_start_ns(n).
   virtual void begin(WallClock::time_point wall_start) { (void)wall_start; }
@@ -53,11 +62,6 @@ class Display {
   // Live displays: sleep until the deadline or until input arrives, handing input to the
   // sink. Returning early is allowed; the machine calls again as long as it has to wait.
   virtual void wait_until(WallClock::time_point deadline, InputSink& sink) = 0;
-
-  // Live displays: the shortest wait wait_until() can sleep. The machine counts a deadline
-  // no further away than this as met, rather than spin or ask again for a wait the display
-  // cannot keep (a browser's timers count whole milliseconds).
-  virtual WallClock::duration wait_granularity() const { return WallClock::duration::zero(); }
 
   // Non-blocking look for input, at every retrace.
   virtual void poll(InputSink& sink) = 0;

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cinttypes>
 
+#include "host/machine/headless_display.hpp"
 #include "host/machine/private/machine.hpp"
 #include "host/pc/keys.hpp"
 #include "host/pc/program_state.hpp"
@@ -85,11 +86,12 @@ std::vector<std::string> commit_outputs(Outputs& outputs) {
 Machine::Machine(const RunOptions& options, Outputs& outputs)
     : options_(options),
       outputs_(outputs),
-      display_(options.display),
-      live_(options.display != nullptr && options.display->live()),
-      limited_(options.display == nullptr || options.display->keeps_limit()),
-      work_takes_time_(live_ && options.display->work_takes_time()),
-      wait_granularity_(live_ ? options.display->wait_granularity() : WallClock::duration::zero()),
+      headless_(options.display != nullptr ? nullptr : open_headless_display()),
+      display_(options.display != nullptr ? options.display : headless_.get()),
+      live_(display_->live()),
+      limited_(!live_ || display_->live_timing().keeps_limit),
+      work_takes_time_(live_ && display_->live_timing().work_takes_time),
+      wait_granularity_(live_ ? display_->live_timing().wait_granularity : WallClock::duration::zero()),
       wall_start_(WallClock::now()),
       resumed_wall_(wall_start_),
       start_time_(options.settings.time ? *options.settings.time : local_time_now()) {
@@ -105,7 +107,7 @@ const PictureWatch& Machine::watch() const {
 
 void Machine::start() {
   wall_start_ = WallClock::now();
-  if (display_ != nullptr) display_->begin(wall_start_);
+  display_->begin(wall_start_);
   resumed_wall_ = WallClock::now();
 }
 
@@ -213,7 +215,6 @@ void Machine::retrace_begins() {
   adapter_touched_ = false;
   if (outputs_.recorder) outputs_.recorder->record(adapter, retraces_, watch_->indexed_number());
   if (options_.on_retrace) options_.on_retrace(adapter, retraces_);
-  if (display_ == nullptr) return;
   // A live display that fell behind shows only the latest of the pictures it owes.
   bool late = live_ && retrace_start_ns(retraces_ + 1) <= wall_elapsed();
   if (!late) {
@@ -311,7 +312,7 @@ RunResult run_program(const std::function<void()>& main_routine, const RunOption
   // A lost output is told whatever else ended the run.
   result.output_errors = commit_outputs(outputs);
   if (!result.output_errors.empty()) result.exit_code = 2;
-  if (options.display != nullptr) options.display->finish(m.adapter, result.exit_code);
+  m.display().finish(m.adapter, result.exit_code);
 
   static Adapter kept;
   kept = m.adapter;

@@ -23,7 +23,7 @@ namespace host {
 
 struct RunOptions {
   Settings settings;
-  // The front end; nullptr runs headless.
+  // The front end; nullptr runs on a headless display of the machine's own.
   Display* display = nullptr;
   // Called at the start of every retrace with the adapter as it is (tests look here).
   std::function<void(const Adapter&, uint64_t retrace)> on_retrace;

@@ -1,31 +1,27 @@
 #include "host/settings/names.hpp"
 #include "host/settings/settings.hpp"
 
-#include <iterator>
 #include <string_view>
 
 #include "host/settings/key_script.hpp"
 #include "host/settings/quoted.hpp"
 #include "host/settings/script_time.hpp"
+#include "host/settings/setting_table.hpp"
 
 namespace host {
 
 namespace {
 
 bool read_display(std::string_view value, DisplayChoice& display, std::string& error) {
-  if (value.empty()) {
-    display = DisplayChoice::automatic;
-  } else if (value == "window") {
-    display = DisplayChoice::window;
-  } else if (value == "terminal") {
-    display = DisplayChoice::terminal;
-  } else if (value == "headless") {
-    display = DisplayChoice::headless;
-  } else {
-    error = "ZENDOK_DISPLAY: unknown display " + quoted(value) + " (use window, terminal or headless)";
-    return false;
+  display = DisplayChoice::automatic;
+  if (value.empty()) return true;
+  for (const DisplayRow& row : display_table) {
+    if (row.name != value) continue;
+    display = row.choice;
+    return true;
   }
-  return true;
+  error = "ZENDOK_DISPLAY: unknown display " + quoted(value) + " (use " + std::string(display_names.view()) + ")";
+  return false;
 }
 
 // One field of HH:MM[:SS[.hh]]: min_digits to max_digits digits, at most `most`.
@@ -113,14 +109,9 @@ bool check_setting_names(const char* const* environment, std::string& error) {
     if (!text.starts_with(prefix)) continue;
     const std::string_view name = text.substr(0, text.find('='));
     bool known = false;
-    for (std::string_view setting : setting_names) known = known || name == setting;
+    for (const SettingRow& setting : setting_table) known = known || name == setting.name;
     if (known) continue;
-    error = printable(name) + " is unknown (use ";
-    for (size_t i = 0; i < std::size(setting_names); ++i) {
-      if (i > 0) error += i + 1 < std::size(setting_names) ? ", " : " or ";
-      error += setting_names[i];
-    }
-    error += ")";
+    error = printable(name) + " is unknown (use " + std::string(setting_names.view()) + ")";
     return false;
   }
   return true;

@@ -11,10 +11,9 @@
 #include <vector>
 
 #include "host/pc/key_event.hpp"
+#include "host/settings/display_table.hpp"
 
 namespace host {
-
-enum class DisplayChoice { automatic, window, terminal, headless };
 
 // One event of ZENDOK_KEYS, at its time on the intro's own timeline.
 struct ScriptedKey {
@@ -40,11 +39,7 @@ struct Settings {
   uint64_t limit_ns = default_limit_ns;  // ZENDOK_LIMIT, headless only
 };
 
-// Every setting there is, in the order the documentation lists them.
-inline constexpr std::string_view setting_names[] = {"ZENDOK_DISPLAY", "ZENDOK_KEYS",  "ZENDOK_TIME",
-                                                     "ZENDOK_CAPTURE", "ZENDOK_TRACE", "ZENDOK_LIMIT"};
-
-// Refuses a ZENDOK_* variable that is none of them, so that a misspelt one (ZENDOK_DISPLY)
+// Refuses a ZENDOK_* variable that is none of the settings (setting_table.hpp), so that a misspelt one (ZENDOK_DISPLY)
 // is not ignored: false with a one-line `error` naming it and the known ones. `environment`
 // is the process's, "NAME=value" entries ended by a null pointer.
 bool check_setting_names(const char* const* environment, std::string& error);

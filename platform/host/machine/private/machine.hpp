@@ -46,6 +46,7 @@ class Machine final : public InputSink {
   std::string dos_output;  // what went out through DOS rather than the console (error 203)
 
   const RunOptions& options() const { return options_; }
+  Display& display() const { return *display_; }
 
   // The program is about to start: time 0 of the clock, on the wall too.
   void start();
@@ -98,6 +99,7 @@ class Machine final : public InputSink {
 
   const RunOptions& options_;
   Outputs& outputs_;
+  std::unique_ptr<Display> headless_;  // the display of a run given none
   Display* display_;
   bool live_;
   bool limited_;

@@ -14,13 +14,18 @@
 #include <iterator>
 
 #include "host/machine/module_interface_version.hpp"
-#include "x_harness.hpp"
+#include "program_run.hpp"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-using namespace window_test;
+using test_support::Child;
+using test_support::clean_environment;
+using test_support::Finished;
+using test_support::run;
+using test_support::TemporaryDirectory;
+using namespace std::chrono_literals;
 
 const char* const dead_display = "DISPLAY=:65000";
 
