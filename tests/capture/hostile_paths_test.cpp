@@ -188,6 +188,33 @@ TEST_P(HostilePaths, ALinkAtTheTargetIsReplacedNotWrittenThrough) {
   expect_only_added(before, name);
 }
 
+// A file written over keeps its permission bits (a private one stays private, a read-only one
+// read-only), through a link to it too; a new one gets 0666 less the umask.
+TEST_P(HostilePaths, AReplacedFileKeepsItsPermissionBits) {
+  const std::string name = named("run");
+  for (fs::perms mode : {fs::perms(0600), fs::perms(0640), fs::perms(0444), fs::perms(0755)}) {
+    SCOPED_TRACE(testing::Message() << std::oct << int(mode));
+    { std::ofstream(folder_ / name) << "earlier"; }
+    fs::permissions(folder_ / name, mode);
+    write(target(name));
+    EXPECT_TRUE(complete(GetParam(), folder_ / name));
+    EXPECT_EQ(fs::status(folder_ / name).permissions(), mode);
+    fs::remove(folder_ / name);
+  }
+  { std::ofstream(folder_ / "victim") << "keep me"; }
+  fs::permissions(folder_ / "victim", fs::perms(0600));
+  fs::create_symlink(folder_ / "victim", folder_ / name);
+  write(target(name));
+  EXPECT_FALSE(fs::is_symlink(folder_ / name));
+  EXPECT_EQ(fs::status(folder_ / name).permissions(), fs::perms(0600)) << "the linked file's bits";
+  fs::remove(folder_ / name);
+
+  const mode_t umask_was = umask(027);
+  write(target(name));
+  umask(umask_was);
+  EXPECT_EQ(fs::status(folder_ / name).permissions(), fs::perms(0640)) << "a new file: 0666 less the umask";
+}
+
 TEST_P(HostilePaths, NamesUpToTheLongestAreWrittenAndLongerOnesRefused) {
   for (size_t length : {242, 250, 254, 255}) {
     const std::string name = named(std::string(length - named("").size(), 'n'));

@@ -177,6 +177,9 @@ Finished run_without_proc(const std::string& program, const std::string& folder,
 
 TEST(ProgramModules, NeverTakenFromTheCurrentFolderEvenWithoutProc) {
   if (geteuid() != 0) GTEST_SKIP() << "hiding /proc in a mount namespace of its own needs root";
+  // The sanitizers' runtime reads /proc itself: the leak check its threads, the stack check
+  // the main thread's bounds (without them every exception is taken for a stack overflow).
+  if (PROGRAMS_SANITIZED) GTEST_SKIP() << "a sanitizer build's programs cannot run without /proc";
   TemporaryDirectory tree, planted;
   fs::copy_file(PLANTED_MODULE, planted.file("zendok-window.so"));
   fs::copy_file(PLANTED_MODULE, planted.file("zendok-capture.so"));
@@ -222,6 +225,41 @@ TEST(ProgramModules, NeverTakenFromTheCurrentFolderEvenWithoutProc) {
     EXPECT_EQ(read_text(mark), "") << "a module from the current folder was loaded";
   }
   EXPECT_TRUE(fs::is_regular_file(tree.file("last.png"))) << "the capture module beside the program wrote it";
+}
+
+// A module cut short anywhere (a copy that stopped, a full disk) is refused in one line with
+// exit code 2 before the dynamic linker maps past its end, which would kill the run by SIGBUS.
+TEST(ProgramModules, ACutModuleIsRefusedInOneLine) {
+  TemporaryDirectory tree;
+  const std::string program = program_in(tree);
+  const fs::path bin = fs::path(program).parent_path();
+  const std::string beside_program = fs::canonical(bin).string();
+  struct Module {
+    const char* module;
+    std::vector<std::string> settings;
+    std::string message;
+  } modules[] = {
+      {WINDOW_MODULE, {"ZENDOK_DISPLAY=window", dead_display}, "ZENDOK_DISPLAY=window: cannot load the window display: "},
+      {CAPTURE_MODULE, {"ZENDOK_DISPLAY=headless", "ZENDOK_LIMIT=1f", "ZENDOK_CAPTURE=" + tree.file("run.gif")},
+       "ZENDOK_CAPTURE: cannot load the capture module: "},
+  };
+  for (const Module& m : modules) {
+    const std::string whole = read_text(m.module);
+    const fs::path cut = bin / fs::path(m.module).filename();
+    // Inside the program headers, in the first loaded segment, halfway, and only the
+    // section headers at the end missing.
+    for (size_t size : {size_t{100}, size_t{1000}, whole.size() / 2, whole.size() - 100}) {
+      SCOPED_TRACE(cut.filename().string() + " cut to " + std::to_string(size) + " bytes");
+      fs::remove(cut);
+      std::ofstream(cut, std::ios::binary) << whole.substr(0, size);
+      Finished ended = run({program}, clean_environment(m.settings));
+      EXPECT_EQ(ended.exit_code, 2) << ended.output;
+      EXPECT_EQ(ended.output, m.message + beside_program + "/" + cut.filename().string() + " is cut short (" +
+                                  std::to_string(size) + " bytes, where its ELF header describes " +
+                                  std::to_string(whole.size()) + ")\n");
+    }
+  }
+  EXPECT_FALSE(fs::exists(tree.file("run.gif")));
 }
 
 // `module` with its interface version changed, as a module of another build carries it.

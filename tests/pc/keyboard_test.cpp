@@ -238,13 +238,118 @@ TEST(Keyboard, PauseHoldsUntilTheNextKeyWhichIsNotStored) {
   EXPECT_TRUE(k.break_flag()) << "it is Ctrl-Break";
 }
 
-TEST(Keyboard, LettingEverythingGoReleasesHeldKeys) {
+// Losing the focus lets go of what a person holds; what the key script holds stays down
+// until the script lets it go.
+TEST(Keyboard, LettingEverythingGoReleasesOnlyAPersonsKeys) {
+  using host::KeySource;
+  constexpr Key space = host::keys::space;
+  const uint64_t second = 1'000'000'000;
   Keyboard k;
   k.reset(false);
-  k.key({escape, true}, 0);
-  k.release_all(byte);
-  k.deliver_until(5 * byte);
-  EXPECT_EQ(k.port(), 0x81);
+  k.key({space, true}, 2 * second, KeySource::script);
+  k.key({a_key, true}, 3 * second, KeySource::person);
+  k.key({left_shift, true}, 3 * second, KeySource::person);
+  EXPECT_EQ(bytes_until(k, 3 * second + 10 * byte), (std::vector<int>{0x39, 0x1E, 0x2A}));
+  k.release_all(3 * second + 500 * byte);
+  EXPECT_EQ(bytes_until(k, 8 * second), (std::vector<int>{0xAA, 0x9E})) << "Space stays down";
+  k.key({space, false}, 9 * second, KeySource::script);
+  EXPECT_EQ(bytes_until(k, 10 * second), std::vector<int>{0xB9});
+  EXPECT_EQ(bytes_until(k, 20 * second), std::vector<int>{}) << "nothing else was held";
 }
 
+// A pause holds the program in the BIOS, whose handler reads every byte: a person's releases
+// of Shift, Ctrl, Alt and the lock keys wait for no look of the program's, so the key that
+// ends the pause does not queue behind them.
+TEST(Keyboard, APausedProgramHoldsBackNoRelease) {
+  using host::KeySource;
+  constexpr Key pause = host::keys::pause, space = host::keys::space;
+  struct Case {
+    Key modifier;
+    int taps;
+  } cases[] = {{left_shift, 1}, {left_shift, 10}, {left_ctrl, 10}, {host::keys::left_alt, 10},
+               {host::keys::caps_lock, 10}, {left_shift, 60}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.taps << " taps of " << int(c.modifier.make));
+    Keyboard k;
+    k.reset(false);
+    k.looked(0);  // a program that reads the port until the pause holds it
+    k.key({pause, true}, 0, KeySource::person);
+    k.key({pause, false}, 0, KeySource::person);
+    k.deliver_until(10 * byte);
+    ASSERT_TRUE(k.paused());
+    // Quick taps, 30 ms each, and Space after them.
+    const uint64_t t = 100 * byte, tap_ns = 30 * byte;
+    for (int tap = 0; tap < c.taps; ++tap) {
+      k.key({c.modifier, true}, t + tap * tap_ns, KeySource::person);
+      k.key({c.modifier, false}, t + tap * tap_ns + 10 * byte, KeySource::person);
+    }
+    const uint64_t space_down = t + c.taps * tap_ns;
+    k.key({space, true}, space_down, KeySource::person);
+    k.deliver_until(space_down - 1);
+    EXPECT_TRUE(k.paused());
+    EXPECT_EQ(k.next_byte_time(), space_down) << "every release went as it came";
+    k.deliver_until(space_down);
+    EXPECT_FALSE(k.paused()) << "Space ends the pause as it goes down";
+    EXPECT_EQ(k.port(), 0x39);
+  }
+}
+
+// Thousands of taps at once (a script of a key-pressing tool, a stuck auto-repeat): the
+// keyboard holds what a PC's holds and drops the rest, so the next key is not kept back
+// behind the whole flood, and no key stays down for the BIOS.
+TEST(Keyboard, AFloodIsCutToWhatTheKeyboardHolds) {
+  using host::KeySource;
+  constexpr Key space = host::keys::space;
+  const uint64_t retrace = 14'268'000;
+  struct Case {
+    const char* what;
+    KeySource source;
+    bool reads_port;  // once a retrace
+  } cases[] = {
+      {"a person's, a program that never reads the port", KeySource::person, false},
+      {"a person's, a program that reads it each retrace", KeySource::person, true},
+      {"the script's", KeySource::script, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Keyboard k;
+    k.reset(false);
+    for (int tap = 0; tap < 20'000; ++tap) {
+      k.key({left_shift, true}, 0, c.source);
+      k.key({left_shift, false}, 0, c.source);
+    }
+    std::vector<int> flood;
+    for (uint64_t t = 0; t < 500 * byte; t += c.reads_port ? retrace : byte) {
+      if (c.reads_port) k.looked(t);
+      for (int seen : bytes_until(k, t)) flood.push_back(seen);
+    }
+    // The first press on its way to the controller, the 16 events the keyboard holds behind
+    // it (the last a press), and that press's release.
+    std::vector<int> taps;
+    for (unsigned tap = 0; tap < host::keyboard_buffer_keys / 2 + 1; ++tap) taps.insert(taps.end(), {0x2A, 0xAA});
+    EXPECT_EQ(flood, taps) << "the taps the keyboard held, the rest dropped";
+
+    const uint64_t later = 500 * byte;
+    k.key({a_key, true}, later, c.source);
+    k.deliver_until(later);
+    EXPECT_EQ(k.port(), 0x1E) << "the next key goes at once";
+    ASSERT_FALSE(k.buffer_empty());
+    EXPECT_EQ(k.take_keystroke(), 0x1E61) << "Shift is up";
+  }
+
+  // Keys that come while it is full are dropped, their releases with them; a release of a
+  // key whose press went in is kept.
+  Keyboard k;
+  k.reset(false);
+  k.key({space, true}, 0);
+  for (int tap = 0; tap < 20; ++tap) {
+    k.key({a_key, true}, 0);
+    k.key({a_key, false}, 0);
+  }
+  k.key({space, false}, 0);
+  std::vector<int> expected{0x39};
+  for (int tap = 0; tap < 8; ++tap) expected.insert(expected.end(), {0x1E, 0x9E});
+  expected.push_back(0xB9);
+  EXPECT_EQ(bytes_until(k, 100 * byte), expected) << "8 taps held behind Space's press, Space's release kept";
+}
 }  // namespace

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
@@ -182,6 +183,16 @@ void check_lossless(const Intro& intro, const Folder& folder, const std::vector<
   EXPECT_EQ(stream["pix_fmt"], "bgr0") << "RGB, no YUV";
   EXPECT_EQ(stream["width"], "720");
   EXPECT_EQ(stream["height"], "400");
+  // Shown at 4:3, as the monitor showed the canvas: the track's display size is the aspect
+  // ratio itself (DisplayWidth 4, DisplayHeight 3, DisplayUnit 3, each a one-byte element).
+  EXPECT_EQ(stream["sample_aspect_ratio"], "20:27");
+  EXPECT_EQ(stream["display_aspect_ratio"], "4:3");
+  {
+    std::ifstream in(video, std::ios::binary);
+    const std::string bytes(std::istreambuf_iterator<char>(in), {});
+    for (const char* element : {"\x54\xB0\x81\x04", "\x54\xBA\x81\x03", "\x54\xB2\x81\x03"})
+      EXPECT_NE(bytes.find(std::string(element, 4)), std::string::npos) << "no Matroska display size element";
+  }
   // Version 3, slice CRCs, every frame intra: as the decoder reads the file's header.
   Finished header = tool({FFMPEG_PROGRAM, "-v", "debug", "-debug", "pict", "-i", video, "-frames:v", "1", "-f", "null", "-"});
   EXPECT_NE(header.errors.find("global: ver:3."), std::string::npos) << header.errors;

@@ -94,6 +94,9 @@ case "$case_name" in
     expect_code 2
     expect_lines ZENDOK_CAPTURE
     grep -q "install the zendok-intros-video package" "$work/stderr" || fail "no package named: $(cat "$work/stderr")"
+    # The place the package puts the module, not the first place looked at.
+    grep -qF "($work/lib/zendok/zendok-video.so is not there" "$work/stderr" ||
+      fail "the installed place is not named: $(cat "$work/stderr")"
     [ "$(wc -l <"$work/stderr")" = 1 ] || fail "more than one line"
     expect_left "$out" "$before"
     ;;

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <thread>
 
@@ -321,6 +322,26 @@ TEST_F(Window, KeysHeldWhenTheFocusGoesAreLetGo) {
   ASSERT_TRUE(server.xdotool({"windowminimize", "--sync", window}));
   EXPECT_EQ(zendok.wait_for(10s), 0);
   server.xdotool({"keyup", "Shift_L"});
+}
+
+// Only a person's keys go up with the focus: Space, which the key script holds, stays down
+// while the window loses the focus and takes it again, and the program, waiting for a key to
+// come up, ends on the person's A.
+TEST_F(Window, ScriptedKeysStayDownWhenTheFocusGoes) {
+  start_server(1024, 768);
+  const std::string trace = files.file("trace");
+  Child zendok = start(ZENDOK_PROGRAM, {"ZENDOK_TRACE=" + trace, "ZENDOK_KEYS=1s:space:down"});
+  const std::string window = window_of("zendok");
+  ASSERT_FALSE(window.empty());
+  ASSERT_TRUE(wait_for_trace(trace, " port60 57\n")) << "the program never read Space down";
+  ASSERT_TRUE(server.xdotool({"windowminimize", "--sync", window}));
+  ASSERT_TRUE(server.activate(window));
+  ASSERT_TRUE(press("a"));
+  EXPECT_EQ(zendok.wait_for(10s), 0);
+  std::ifstream in(trace);
+  const std::string lines(std::istreambuf_iterator<char>(in), {});
+  EXPECT_NE(lines.find(" port60 158\n"), std::string::npos) << "A never came up";
+  EXPECT_EQ(lines.find(" port60 185\n"), std::string::npos) << "Space came up with the focus";
 }
 
 // Space stays down past anything the test does: the program ends when Alt comes up.

@@ -55,7 +55,7 @@ bool PendingFile::open(const char* setting, const std::string& target, std::stri
     if (errno != ENOENT) return fail(strerror(errno), error);
     return open_temporary(error);
   }
-  if (S_ISREG(existing.st_mode)) return open_temporary(error);
+  if (S_ISREG(existing.st_mode)) return open_temporary(error, existing.st_mode & 0777);
   if (S_ISCHR(existing.st_mode) || S_ISFIFO(existing.st_mode)) return open_straight(error);
   if (S_ISDIR(existing.st_mode)) return fail("is a folder", error);
   return fail("is neither a file nor a character device nor a pipe", error);
@@ -80,7 +80,7 @@ bool PendingFile::open_straight(std::string& error) {
   return true;
 }
 
-bool PendingFile::open_temporary(std::string& error) {
+bool PendingFile::open_temporary(std::string& error, std::optional<mode_t> replaced_mode) {
   size_t slash = target_.rfind('/');
   std::string folder = slash == std::string::npos ? "." : target_.substr(0, slash + 1);
   std::string name = slash == std::string::npos ? target_ : target_.substr(slash + 1);
@@ -95,10 +95,19 @@ bool PendingFile::open_temporary(std::string& error) {
     size_t room = static_cast<size_t>(most) > suffix.size() ? static_cast<size_t>(most) - suffix.size() : 0;
     std::string temporary = (slash == std::string::npos ? "" : folder) + cut_name(name, room) + suffix;
     process::HeldSignals held;  // noted as soon as it exists
-    int descriptor = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    // A file written over keeps its permission bits, as an editor keeps them: created with
+    // no more than those (the umask may take some) and given exactly those at once.
+    const mode_t mode = replaced_mode.value_or(0666);
+    int descriptor = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
     if (descriptor < 0) {
       reason = errno;
       if (reason == EEXIST) continue;
+      break;
+    }
+    if (replaced_mode && fchmod(descriptor, mode) != 0) {
+      reason = errno;
+      close(descriptor);
+      unlink(temporary.c_str());
       break;
     }
     if (!noted_.note(temporary, process::Temporary::Kind::file)) {

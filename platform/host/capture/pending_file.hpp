@@ -5,7 +5,7 @@
 // - a regular file, or nothing yet: written under a temporary name beside the target (made
 //   with O_EXCL, so nothing planted there is followed or overwritten, and cut to fit the
 //   file system's longest name), renamed over the target on commit, and removed whatever
-//   way a run that never commits ends;
+//   way a run that never commits ends; a file replaced so keeps its permission bits;
 // - a character device, a pipe or a terminal (/dev/null, /dev/stderr): written straight
 //   into, since there is nothing there to replace;
 // - a folder, a block device or a socket: refused.
@@ -14,7 +14,9 @@
 // file at the target is.
 
 #include <stdio.h>
+#include <sys/types.h>
 
+#include <optional>
 #include <string>
 
 #include "host/process/temporaries.hpp"
@@ -33,8 +35,9 @@ class PendingFile {
   PendingFile& operator=(const PendingFile&) = delete;
   ~PendingFile();
 
-  // Opens the target as above (a temporary with mode 0666 less the umask). On failure
-  // returns false with a one-line error naming `setting`, the target and the reason.
+  // Opens the target as above (a temporary with the replaced file's permission bits, or for a
+  // new file mode 0666 less the umask). On failure returns false with a one-line error
+  // naming `setting`, the target and the reason.
   bool open(const char* setting, const std::string& target, std::string& error);
 
   FILE* stream() const { return stream_; }
@@ -49,7 +52,7 @@ class PendingFile {
 
  private:
   bool open_straight(std::string& error);
-  bool open_temporary(std::string& error);
+  bool open_temporary(std::string& error, std::optional<mode_t> replaced_mode = std::nullopt);
   bool fail(const std::string& reason, std::string& error) const;
   void discard();
 

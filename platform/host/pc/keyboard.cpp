@@ -10,25 +10,40 @@ namespace host {
 void Keyboard::reset(bool enter_held) {
   *this = Keyboard{};
   port_ = enter_held ? keys::enter.make : static_cast<uint8_t>(keys::enter.make | 0x80);
-  if (enter_held) held_.push_back(keys::enter);
+  // Only the key script says Enter is still down, and only it lets that go.
+  if (enter_held) held_.push_back({keys::enter, KeySource::script});
 }
 
-bool Keyboard::held(Key key) const { return std::find(held_.begin(), held_.end(), key) != held_.end(); }
+std::vector<Keyboard::HeldKey>::iterator Keyboard::held(Key key) {
+  return std::find_if(held_.begin(), held_.end(), [key](const HeldKey& held) { return held.key == key; });
+}
 
 void Keyboard::queue(uint64_t t, std::initializer_list<uint8_t> bytes, bool waits_for_look) {
   uint64_t at = t;
   if (!queued_.empty()) at = std::max(at, queued_.back().time + keyboard_byte_ns);
+  bool starts_event = true;
   for (uint8_t byte : bytes) {
-    queued_.push_back({at, byte, waits_for_look});
-    waits_for_look = false;
+    queued_.push_back({at, byte, waits_for_look, starts_event});
+    waits_for_look = starts_event = false;
     at += keyboard_byte_ns;
   }
 }
 
 uint64_t Keyboard::due(const QueuedByte& queued) const {
-  if (!queued.waits_for_look || !port_read_) return queued.time;
+  // Paused, the program is held in the BIOS, whose handler reads every byte as it comes.
+  if (!queued.waits_for_look || !port_read_ || paused_) return queued.time;
   if (looked_at_) return std::max(queued.time, *looked_at_);
   return std::max(queued.time, delivered_at_ + release_wait_ns);
+}
+
+bool Keyboard::full_at(uint64_t t) const {
+  unsigned waiting = 0;
+  bool behind = false;  // once a byte is not on the port by t, nothing after it is either
+  for (const QueuedByte& queued : queued_) {
+    behind = behind || due(queued) > t;
+    if (behind && queued.starts_event) ++waiting;
+  }
+  return waiting >= keyboard_buffer_keys;
 }
 
 void Keyboard::looked(uint64_t t) {
@@ -38,13 +53,16 @@ void Keyboard::looked(uint64_t t) {
 
 void Keyboard::key(KeyEvent event, uint64_t t, KeySource source) {
   const Key key = event.key;
-  const bool ctrl_held = held(keys::left_ctrl) || held(keys::right_ctrl);
-  const bool was_held = held(key);
+  const bool ctrl_held = held(keys::left_ctrl) != held_.end() || held(keys::right_ctrl) != held_.end();
+  const auto was = held(key);
+  const bool was_held = was != held_.end();
   if (event.down) {
-    if (!was_held) held_.push_back(key);
+    // A full keyboard drops the press: for it the key never went down (or down again).
+    if (full_at(t)) return;
+    if (!was_held) held_.push_back({key, source});
   } else {
     if (!was_held) return;  // nothing to let go
-    held_.erase(std::find(held_.begin(), held_.end(), key));
+    held_.erase(was);
   }
   if (key == keys::pause) {
     // Pause sends its whole sequence at the press, nothing at the release, and does not
@@ -68,7 +86,9 @@ void Keyboard::key(KeyEvent event, uint64_t t, KeySource source) {
 }
 
 void Keyboard::release_all(uint64_t t) {
-  while (!held_.empty()) key({held_.back(), false}, t, KeySource::person);
+  for (size_t i = held_.size(); i-- > 0;) {
+    if (held_[i].source == KeySource::person) key({held_[i].key, false}, t, KeySource::person);
+  }
 }
 
 std::optional<uint64_t> Keyboard::next_byte_time() const {

@@ -15,8 +15,13 @@
 // up: a program stopped or descheduled through a whole press gets both at once. So the
 // release of such a key waits until the program has read the port since the byte before
 // it came, and a press reaches every program that looks at the port. A program that reads
-// the port no more waits at most release_wait_ns of its own time. The key script's events
-// keep their exact times.
+// the port no more waits at most release_wait_ns of its own time, and one held by Pause waits
+// not at all: the BIOS reads every byte then. The key script's events keep their exact times.
+//
+// The keyboard holds at most keyboard_buffer_keys events its controller has not taken yet and
+// drops the keys that come while it is full, as a PC's does, so that a flood (thousands of
+// taps at once) delays the next key by a few byte times, not by the whole flood. A release is
+// kept whenever its press went through, so no key stays down for the BIOS.
 
 #include <stdint.h>
 
@@ -39,6 +44,8 @@ inline constexpr uint64_t keyboard_byte_ns = 1'000'000;
 inline constexpr unsigned bios_buffer_room = 15;
 // The longest a person's release waits for a look at the port.
 inline constexpr uint64_t release_wait_ns = 1'000'000'000;
+// The events a PC's keyboard holds while its controller's one byte is unread.
+inline constexpr unsigned keyboard_buffer_keys = 16;
 
 // Who made a key event: the key script, played at its exact times, or a person at a
 // display, whose releases wait for the program to have seen the press.
@@ -51,7 +58,8 @@ class Keyboard {
 
   // A key event at time t: its bytes are queued for delivery.
   void key(KeyEvent event, uint64_t t, KeySource source = KeySource::script);
-  // Every held key let go at time t (a person's: the window lost the focus).
+  // Every key a person holds let go at time t (the window lost the focus); the key script's
+  // stay down until the script lets them go.
   void release_all(uint64_t t);
 
   // The program read port 60h at time t.
@@ -79,18 +87,24 @@ class Keyboard {
     uint64_t time;
     uint8_t byte;
     bool waits_for_look = false;  // the first byte of a person's release
+    bool starts_event = false;    // the first byte of a key event
+  };
+  struct HeldKey {
+    Key key;
+    KeySource source;  // who pressed it
   };
 
   void queue(uint64_t t, std::initializer_list<uint8_t> bytes, bool waits_for_look = false);
   uint64_t due(const QueuedByte& queued) const;
+  bool full_at(uint64_t t) const;
   void receive(uint8_t byte);
   void key_went(Key key, bool down);
-  bool held(Key key) const;
+  std::vector<HeldKey>::iterator held(Key key);
 
   uint8_t port_ = 0x9C;
   std::deque<QueuedByte> queued_;
   std::deque<uint16_t> buffer_;
-  std::vector<Key> held_;  // as the keyboard sees them
+  std::vector<HeldKey> held_;  // as the keyboard sees them
   bool break_flag_ = false;
 
   // What a person's release waits for.

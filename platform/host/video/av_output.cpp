@@ -113,6 +113,8 @@ AVCodecContext* AvOutput::open_encoder(const char* encoder, AVDictionary** optio
   }
   stream_->time_base = encoder_->time_base;
   stream_->avg_frame_rate = encoder_->framerate;
+  // The muxers store the display size from the stream's own, not the codec's.
+  stream_->sample_aspect_ratio = encoder_->sample_aspect_ratio;
   return encoder_;
 }
 

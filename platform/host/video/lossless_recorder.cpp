@@ -13,7 +13,7 @@ namespace host::video {
 namespace {
 
 // FFV1 version 3: every frame a key frame, each slice with a CRC, RGB as the scan-out
-// gives it (0x00RRGGBB, in memory B, G, R, 0) with no conversion.
+// gives it (0x00RRGGBB, in memory B, G, R, 0) with no conversion, shown at 4:3.
 void configure_ffv1(AVCodecContext* encoder) {
   encoder->width = canvas_width;
   encoder->height = canvas_height;
@@ -26,7 +26,9 @@ void configure_ffv1(AVCodecContext* encoder) {
   encoder->thread_type = FF_THREAD_SLICE;
   encoder->color_range = AVCOL_RANGE_JPEG;
   encoder->colorspace = AVCOL_SPC_RGB;
-  encoder->sample_aspect_ratio = {1, 1};
+  // The 720 x 400 canvas fills a 4:3 screen, as the monitor showed it: pixels of 20:27, each
+  // 1.35 times as high as wide, which the muxer stores as Matroska's display size, 4:3.
+  encoder->sample_aspect_ratio = {20, 27};
 }
 
 // A new picture is encoded as it comes; its packet waits for the next one, which sets its
