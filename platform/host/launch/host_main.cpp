@@ -27,13 +27,14 @@ bool set(const char* variable) {
 
 // A window where one can be opened, else the terminal when there is one and it can show
 // the intro. Headless needs none: the machine runs without a display.
-std::unique_ptr<host::Display> choose_display(host::DisplayChoice choice, std::string& error) {
+std::unique_ptr<host::Display> choose_display(host::DisplayChoice choice, const host::WindowWishes& wishes,
+                                              std::string& error) {
   const std::string unshowable = host::terminal::why_terminal_cannot_show(getenv("TERM"));
   switch (choice) {
     case host::DisplayChoice::headless:
       return nullptr;
     case host::DisplayChoice::window:
-      return host::open_window_display(error);
+      return host::open_window_display(error, wishes);
     case host::DisplayChoice::terminal:
       if (!unshowable.empty()) {
         error = "ZENDOK_DISPLAY=terminal: this terminal cannot show the intro (" + unshowable + "); set " +
@@ -47,7 +48,7 @@ std::unique_ptr<host::Display> choose_display(host::DisplayChoice choice, std::s
   }
   if (set("DISPLAY") || set("WAYLAND_DISPLAY")) {
     std::string window_error;
-    if (std::unique_ptr<host::Display> window = host::open_window_display(window_error)) return window;
+    if (std::unique_ptr<host::Display> window = host::open_window_display(window_error, wishes)) return window;
   }
   if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) {
     if (!unshowable.empty()) {
@@ -135,7 +136,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   std::unique_ptr<host::Display> display =
-      saver ? host::open_saver_display(window, error) : choose_display(options.settings.display, error);
+      saver ? host::open_saver_display(window, error)
+            : choose_display(options.settings.display, {answer.fullscreen, answer.keep_last_screen}, error);
   if (!display && (saver || options.settings.display != host::DisplayChoice::headless)) {
     print_error(error);
     return 2;

@@ -62,6 +62,7 @@ class WindowDisplay final : public Display {
   bool holds(uint64_t picture) const override { return window_ != nullptr && !redraw_ && picture == drawn_picture_; }
   void wait_until(WallClock::time_point deadline, InputSink& sink) override;
   void poll(InputSink& sink) override;
+  bool keeps_last_screen() const override { return keep_last_screen_ && window_ != nullptr && !closed_; }
   void finish(const Adapter& adapter, int exit_code) override;
 
  private:
@@ -92,10 +93,12 @@ class WindowDisplay final : public Display {
   int x_descriptor_ = -1;           // the X connection, when the window is on X
   // A screensaver's window, not ours: no keys, no fullscreen, no size of our choosing.
   bool saver_ = false;
+  bool keep_last_screen_ = false;
 };
 
 bool WindowDisplay::open(const ZendokWindowRequest& request, std::string& error) {
   saver_ = request.window != 0 || request.root != 0;
+  keep_last_screen_ = !saver_ && request.keep_last_screen != 0;
   std::optional<uint32_t> foreign;
   if (saver_) {
     foreign = window::saver_window(request.program, request.window, error);
@@ -134,9 +137,11 @@ bool WindowDisplay::open(const ZendokWindowRequest& request, std::string& error)
     SDL_GetDisplayUsableBounds(0, &usable);
     Size size = scaling::opening_size({usable.w, usable.h}, title_bar_allowance);
     // Shown once it has its icon, so that the panel never shows a generic one.
+    const Uint32 fullscreen = request.fullscreen != 0 ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0;
     window_ = SDL_CreateWindow(program_invocation_short_name, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                               size.width, size.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
+                               size.width, size.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN | fullscreen);
     if (window_ != nullptr) {
+      if (fullscreen != 0) SDL_ShowCursor(SDL_DISABLE);
       set_icon(request.program);
       SDL_ShowWindow(window_);
     }
@@ -313,6 +318,10 @@ void WindowDisplay::handle(const SDL_Event& event, InputSink& sink) {
         default:
           break;
       }
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_FINGERDOWN:
+      if (!saver_) sink.pointer_pressed();
       break;
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
