@@ -26,6 +26,7 @@
 #include "host/window/key_router.hpp"
 #include "host/scan_out/picture_scaler.hpp"
 #include "host/window/saver_window.hpp"
+#include "host/window/wayland_seat.hpp"
 #include "host/window/window_icon.hpp"
 #include "host/scan_out/picture_layout.hpp"
 #include "host/window/x_errors.hpp"
@@ -94,6 +95,7 @@ class WindowDisplay final : public Display {
   // A screensaver's window, not ours: no keys, no fullscreen, no size of our choosing.
   bool saver_ = false;
   bool keep_last_screen_ = false;
+  void* wayland_ = nullptr;  // the compositor's connection, when the window is on Wayland
 };
 
 bool WindowDisplay::open(const ZendokWindowRequest& request, std::string& error) {
@@ -103,18 +105,34 @@ bool WindowDisplay::open(const ZendokWindowRequest& request, std::string& error)
   if (saver_) {
     foreign = window::saver_window(request.program, request.window, error);
     if (!foreign) return false;
-    // The screensaver's window is an X window, whatever else the desktop offers.
-    if (!set("SDL_VIDEODRIVER")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
   }
   const std::string failure = saver_ ? std::string(request.program) + ": cannot draw into the window: "
                                      : std::string("ZENDOK_DISPLAY=window: cannot open a window: ");
   // open_window_display() has made sure there is a graphical session before loading this.
   // Only the graphical sessions that are there: left to itself, SDL goes on to other back
   // ends when they fail (the console's framebuffer, which can hang where there is none).
-  if (!set("SDL_VIDEODRIVER")) {
-    const char* drivers = set("DISPLAY") ? (set("WAYLAND_DISPLAY") ? "x11,wayland" : "x11") : "wayland";
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers);
+  // X first where both are: XWayland. The screensaver's window is an X window, whatever else
+  // the desktop offers.
+  std::string drivers = set("SDL_VIDEODRIVER")                      ? getenv("SDL_VIDEODRIVER")
+                        : saver_ || (set("DISPLAY") && !set("WAYLAND_DISPLAY")) ? "x11"
+                        : set("DISPLAY")                                        ? "x11,wayland"
+                                                                                : "wayland";
+  // A compositor without a seat is no display to play on (and SDL would crash on it).
+  if (!saver_ && drivers.find("wayland") != std::string::npos && window::wayland_seat() == window::WaylandSeat::none) {
+    std::string others;
+    for (size_t from = 0; from <= drivers.size();) {
+      size_t comma = std::min(drivers.find(',', from), drivers.size());
+      const std::string driver = drivers.substr(from, comma - from);
+      if (!driver.empty() && driver != "wayland") others += (others.empty() ? "" : ",") + driver;
+      from = comma + 1;
+    }
+    if (others.empty()) {
+      error = failure + "the Wayland compositor has no seat (no keyboard or pointer to play with)";
+      return false;
+    }
+    drivers = others;
   }
+  SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, drivers.c_str(), SDL_HINT_OVERRIDE);
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
   // SIGINT and SIGTERM end the process as every other fatal signal does (after the
   // temporaries are removed), not as a closed window.
@@ -158,6 +176,8 @@ bool WindowDisplay::open(const ZendokWindowRequest& request, std::string& error)
     wait_ = std::make_unique<window::EventWait>(system.info.x11.display, x_descriptor_);
     if (saver_) window::watch_saver_window(system.info.x11.display, *foreign);
   }
+  if (SDL_GetWindowWMInfo(window_, &system) == SDL_TRUE && system.subsystem == SDL_SYSWM_WAYLAND)
+    wayland_ = system.info.wl.display;
   if (!saver_) SDL_SetWindowMinimumSize(window_, 320, 240);
   // Keys only: no text input, no input method popping up.
   SDL_StopTextInput();
@@ -291,7 +311,12 @@ void WindowDisplay::tell_trouble(InputSink& sink) {
 void WindowDisplay::handle(const SDL_Event& event, InputSink& sink) {
   switch (event.type) {
     case SDL_QUIT:
-      if (!closed_) sink.close();
+      // SDL says quit, too, when the compositor has gone away: that is a lost display.
+      if (!closed_ && wayland_ != nullptr && window::wayland_connection_lost(wayland_)) {
+        sink.lost("ZENDOK_DISPLAY=window: the connection to the Wayland compositor was lost");
+      } else if (!closed_) {
+        sink.close();
+      }
       closed_ = true;
       break;
     case SDL_WINDOWEVENT:
