@@ -51,7 +51,7 @@ std::string usage_text(std::string_view program, std::string_view version) {
   text += program;
   text += " [--fullscreen] [--keep-last-screen]\n       ";
   text += program;
-  text += " --root | --window-id ID     as a screensaver, in the window XScreenSaver gives\n\n";
+  text += " [--root] [--window-id ID]   as a screensaver, in the window XScreenSaver gives\n\n";
   if (intro != nullptr) {
     text += intro->ending;
     // The pack's other two, so that each intro's help leads to the rest.
