@@ -29,11 +29,11 @@ class Wayland : public ::testing::Test {
   void start_compositor(const std::string& backend, const std::vector<std::string>& extra = {}) {
     std::vector<std::string> environment = clean_environment({"XDG_RUNTIME_DIR=" + runtime});
     environment.insert(environment.end(), extra.begin(), extra.end());
-    compositor = Child({.arguments = {"weston", "--backend=" + backend, "--socket=intro-test", "--idle-time=0",
-                                      "--no-config"},
-                        .environment = environment,
-                        .only_this_environment = true,
-                        .log_file = files.file("weston.log")});
+    compositor =
+        Child({.arguments = {"weston", "--backend=" + backend, "--socket=intro-test", "--idle-time=0", "--no-config"},
+               .environment = environment,
+               .only_this_environment = true,
+               .log_file = files.file("weston.log")});
     const auto deadline = std::chrono::steady_clock::now() + 20s;
     while (!std::filesystem::exists(runtime + "/intro-test") && compositor.running() &&
            std::chrono::steady_clock::now() < deadline)
@@ -60,8 +60,9 @@ TEST_F(Wayland, ACompositorWithoutASeatIsNoDisplay) {
   start_compositor("headless-backend.so");
   Finished asked = run({ZENDOK_PROGRAM}, session({"ZENDOK_DISPLAY=window"}));
   EXPECT_EQ(asked.exit_code, 2) << asked.output;
-  EXPECT_EQ(asked.output, "ZENDOK_DISPLAY=window: cannot open a window: the Wayland compositor has no seat (no "
-                          "keyboard or pointer to play with)\n");
+  EXPECT_EQ(asked.output,
+            "ZENDOK_DISPLAY=window: cannot open a window: the Wayland compositor has no seat (no "
+            "keyboard or pointer to play with)\n");
   Finished chosen = run({ZENDOK_PROGRAM}, session({}));
   Finished nothing = run({ZENDOK_PROGRAM}, clean_environment({"TERM=dumb"}));
   EXPECT_EQ(chosen.exit_code, nothing.exit_code) << chosen.output;

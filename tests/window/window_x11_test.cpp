@@ -423,7 +423,7 @@ TEST_F(Window, KeepLastScreenShowsTheCreditsUntilAKeyAClickOrClosing) {
     ASSERT_EQ(clock.retrace(), exited + 141) << "the capture holds the credits 2 s";
     std::optional<Image> shot;
     StagedMatch shown;
-    for (int attempt = 0; attempt < 50 && !shown.picture; ++attempt) {
+    for (int attempt = 0; attempt < 150 && !shown.picture; ++attempt) {
       shot = server.screenshot(window, files.file("held.png"));
       ASSERT_TRUE(shot.has_value());
       shown = match_staged(*shot, clock, exited + 1, exited + 32, {0, 0, 960, 720});

@@ -113,10 +113,14 @@ bool WindowDisplay::open(const ZendokWindowRequest& request, std::string& error)
   // ends when they fail (the console's framebuffer, which can hang where there is none).
   // X first where both are: XWayland. The screensaver's window is an X window, whatever else
   // the desktop offers.
-  std::string drivers = set("SDL_VIDEODRIVER")                      ? getenv("SDL_VIDEODRIVER")
-                        : saver_ || (set("DISPLAY") && !set("WAYLAND_DISPLAY")) ? "x11"
-                        : set("DISPLAY")                                        ? "x11,wayland"
-                                                                                : "wayland";
+  std::string drivers = "wayland";
+  if (set("SDL_VIDEODRIVER")) {
+    drivers = getenv("SDL_VIDEODRIVER");
+  } else if (saver_ || (set("DISPLAY") && !set("WAYLAND_DISPLAY"))) {
+    drivers = "x11";
+  } else if (set("DISPLAY")) {
+    drivers = "x11,wayland";
+  }
   // A compositor without a seat is no display to play on (and SDL would crash on it).
   if (!saver_ && drivers.find("wayland") != std::string::npos && window::wayland_seat() == window::WaylandSeat::none) {
     std::string others;
