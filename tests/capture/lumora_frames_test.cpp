@@ -14,6 +14,7 @@
 #include <string>
 
 #include "editions.hpp"
+#include "host/pc/retrace_timing.hpp"
 #include "fade_engine.hpp"
 #include "headless_settings.hpp"
 #include "host/capture/open_outputs.hpp"
@@ -54,8 +55,12 @@ TEST(LumoraFrames, LinkedFramesEqualFramesEncodedOneByOne) {
   ASSERT_TRUE(each->commit(error)) << error;
 
   const std::map<std::string, std::string> linked = files_in(shortcut), encoded = files_in(plain);
-  EXPECT_EQ(linked.size(), result.retraces) << "one file per retrace";
-  ASSERT_EQ(linked.size(), encoded.size());
+  // The run's retraces, then the screen it left for those that begin within 2 s of the next.
+  uint64_t held = 0;
+  while (host::retrace_start_ns(result.retraces + 1 + held) - host::retrace_start_ns(result.retraces + 1) < 2'000'000'000)
+    ++held;
+  EXPECT_EQ(linked.size(), result.retraces + held) << "one file per retrace";
+  ASSERT_EQ(encoded.size(), result.retraces);
   size_t differing = 0;
   std::set<ino_t> stored;
   for (const auto& [name, bytes] : encoded) {

@@ -60,9 +60,11 @@ TEST_F(ZendokProgram, CapturesExactlyTheFramesTheFireRulesDraw) {
   for (const auto& entry : std::filesystem::directory_iterator(folder_)) names.push_back(entry.path().filename());
   std::sort(names.begin(), names.end());
   // The last frame stays up until the key is let go; the program then exits before the
-  // retrace that would show the credits.
-  ASSERT_EQ(names.size(), host::retraces_begun_by(key_up));
-  ASSERT_GT(names.size(), size_t(frames) + 30);
+  // retrace that shows the credits, which the capture holds for 2 s after the run.
+  const size_t run = host::retraces_begun_by(key_up);
+  ASSERT_GT(names.size(), run);
+  ASSERT_GT(run, size_t(frames) + 30);
+  names.resize(run);
 
   fire_model::Mask mask;
   fire_test::run_headless([&] { mask = fire_model::logo_mask("Zendok"); });

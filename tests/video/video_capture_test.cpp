@@ -299,6 +299,10 @@ TEST_P(VideoCapture, DecodesToTheRunsPicturesAtTheirTimes) {
   Folder folder;
   const std::vector<test_support::PngFile> pictures = frames_folder(*GetParam().intro, folder);
   ASSERT_GT(pictures.size(), 10u);
+  // zendok exits before the retrace that would show its credits; the recording holds them.
+  if (GetParam().intro == &zendok) {
+    EXPECT_EQ(pictures.back().width, 720) << "the run ends on its credits";
+  }
   if (std::string(GetParam().form) == "mkv")
     check_lossless(*GetParam().intro, folder, pictures);
   else

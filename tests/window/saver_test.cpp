@@ -37,15 +37,24 @@ class Saver : public ::testing::Test {
 // 67, and the program blackens the bars; resized, the window is filled anew. Space goes
 // down at 1 s (from the key script; the window itself gives no keys) and up at 8 s, so the
 // picture stands still meanwhile, and the one shown is the program's own of retrace 280.
-TEST_F(Saver, WindowIdDrawsTheIntroIntoTheWindowGiven) {
+// Given alone, and as XScreenSaver's settings dialog runs a preview: the programs: line
+// (--root) with --window-id appended, the number winning over XSCREENSAVER_WINDOW too.
+class SaverWindowGiven : public Saver, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(SaverWindowGiven, DrawsTheIntroIntoTheWindowGiven) {
   open_window(800, 500);
   const std::string capture = files.file("capture");
   std::filesystem::create_directory(capture);
   char hex[16];
   snprintf(hex, sizeof hex, "0x%x", window.number());
-  Child zendok = start({ZENDOK_PROGRAM, "--window-id", hex},
-                       server.environment({"ZENDOK_TIME=12:00", "ZENDOK_KEYS=1s:space:down,8s:space:up",
-                                           "ZENDOK_CAPTURE=" + capture + "/"}));
+  std::vector<std::string> arguments = {ZENDOK_PROGRAM, "--window-id", hex};
+  std::vector<std::string> settings = {"ZENDOK_TIME=12:00", "ZENDOK_KEYS=1s:space:down,8s:space:up",
+                                       "ZENDOK_CAPTURE=" + capture + "/"};
+  if (GetParam()) {
+    arguments.insert(arguments.begin() + 1, "--root");
+    settings.push_back("XSCREENSAVER_WINDOW=0x7ffff0");
+  }
+  Child zendok = start(arguments, server.environment(settings));
   const CaptureClock clock(capture);
   ASSERT_TRUE(clock.wait_for(140)) << "the program's clock stands at " << clock.retrace();
   ASSERT_TRUE(zendok.running());
@@ -64,6 +73,11 @@ TEST_F(Saver, WindowIdDrawsTheIntroIntoTheWindowGiven) {
   expect_shows(*shot, *picture, {67, 0, 666, 500});
   expect_shows(*resized, *picture, {0, 75, 600, 450});
 }
+
+INSTANTIATE_TEST_SUITE_P(CommandLines, SaverWindowGiven, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return info.param ? "RootThenWindowId" : "WindowIdAlone";
+                         });
 
 // --root with the window in XSCREENSAVER_WINDOW (decimal, as a number may come): the fade
 // shows there, keys and clicks in the window do not end it, it goes on past the end of its

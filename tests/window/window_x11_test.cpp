@@ -385,3 +385,77 @@ TEST_F(Window, F11AndAltEnterToggleFullscreen) {
 }
 
 }  // namespace
+
+namespace {
+
+// --fullscreen: the window opens covering the screen, and F11 still toggles it.
+TEST_F(Window, FullscreenStartsFullscreenAndF11StillToggles) {
+  start_server(1280, 720);
+  Child zendok = window_test::start({ZENDOK_PROGRAM, "--fullscreen"}, server.environment({"ZENDOK_DISPLAY=window"}));
+  const std::string window = window_of("zendok");
+  ASSERT_FALSE(window.empty());
+  EXPECT_TRUE(server.wait_for_size(window, 1280, 720)) << "not fullscreen";
+  ASSERT_TRUE(server.activate(window));
+  ASSERT_TRUE(press("F11"));
+  EXPECT_TRUE(server.wait_for_size(window, 640, 480));
+  ASSERT_TRUE(press("F11"));
+  EXPECT_TRUE(server.wait_for_size(window, 1280, 720));
+  ASSERT_TRUE(zendok.running());
+  ASSERT_TRUE(press("space"));
+  EXPECT_EQ(zendok.wait_for(10s), 0);
+}
+
+// --keep-last-screen, as the menu entries start the intros: once the program has ended
+// (its trace is in place), the window goes on showing the screen it left, the credits
+// with the cursor blinking, until a key, a click or the close button; the exit code is the
+// program's.
+TEST_F(Window, KeepLastScreenShowsTheCreditsUntilAKeyAClickOrClosing) {
+  start_server(1024, 768);
+  struct Case {
+    const char* name;
+    std::vector<std::string> ending;  // xdotool's arguments
+  };
+  const std::vector<Case> cases = {
+      {"a key", {"keydown", "Shift_L", "sleep", "0.1", "keyup", "Shift_L"}},
+      {"a click", {"click", "1"}},
+      {"closing", {"key", "alt+F4"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string capture = files.file(std::string("capture_") + c.name), trace = capture + ".trace";
+    std::filesystem::create_directory(capture);
+    Child zendok = window_test::start(
+        {ZENDOK_PROGRAM, "--keep-last-screen"},
+        server.environment({"ZENDOK_DISPLAY=window", "ZENDOK_TIME=12:00", "ZENDOK_KEYS=1s:space",
+                            "ZENDOK_CAPTURE=" + capture + "/", "ZENDOK_TRACE=" + trace}));
+    const std::string window = focused_window_of("zendok");
+    ASSERT_FALSE(window.empty());
+    // The outputs are put in place as the program ends.
+    const auto deadline = std::chrono::steady_clock::now() + 20s;
+    while (!std::filesystem::exists(trace) && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(20ms);
+    ASSERT_TRUE(std::filesystem::exists(trace)) << "the program did not end";
+    std::ifstream lines(trace);
+    std::string line, last;
+    while (std::getline(lines, line)) last = line;
+    const int exited = std::stoi(last);
+    // A screenshot once the window has drawn the screen left: the held pictures are text.
+    const CaptureClock clock(capture);
+    ASSERT_EQ(clock.retrace(), exited + 141) << "the capture holds the credits 2 s";
+    std::optional<Image> shot;
+    StagedMatch shown;
+    for (int attempt = 0; attempt < 150 && !shown.picture; ++attempt) {
+      shot = server.screenshot(window, files.file("held.png"));
+      ASSERT_TRUE(shot.has_value());
+      shown = match_staged(*shot, clock, exited + 1, exited + 32, {0, 0, 960, 720});
+      if (!shown.picture) std::this_thread::sleep_for(100ms);
+    }
+    ASSERT_TRUE(shown.picture) << "the window does not show the screen the program left" << shown.tried;
+    EXPECT_EQ(shown.picture->width, 720);
+    ASSERT_TRUE(zendok.running()) << "the window closed with the program";
+    ASSERT_TRUE(server.xdotool(c.ending));
+    EXPECT_EQ(zendok.wait_for(10s), 0);
+  }
+}
+
+}  // namespace

@@ -79,7 +79,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   std::unique_ptr<host::Display> display =
-      saver ? host::open_saver_display(window, error) : host::choose_display(options.settings.display, error);
+      saver ? host::open_saver_display(window, error)
+            : host::choose_display(options.settings.display, {answer.fullscreen, answer.keep_last_screen}, error);
   if (!display) {
     print_error(error);
     return 2;

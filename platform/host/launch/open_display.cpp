@@ -19,7 +19,11 @@ bool set(const char* variable) {
 
 bool graphical() { return set("DISPLAY") || set("WAYLAND_DISPLAY"); }
 
-std::unique_ptr<Display> open_terminal(std::string& error) {
+std::unique_ptr<Display> open_window(const WindowWishes& wishes, std::string& error) {
+  return open_window_display(error, wishes);
+}
+
+std::unique_ptr<Display> open_terminal(const WindowWishes&, std::string& error) {
   const std::string unshowable = terminal::why_terminal_cannot_show(getenv("TERM"));
   if (!unshowable.empty()) {
     error = "ZENDOK_DISPLAY=terminal: this terminal cannot show the intro (" + unshowable + "); set " +
@@ -29,16 +33,16 @@ std::unique_ptr<Display> open_terminal(std::string& error) {
   return open_terminal_display(error);
 }
 
-std::unique_ptr<Display> open_headless(std::string&) { return open_headless_display(); }
+std::unique_ptr<Display> open_headless(const WindowWishes&, std::string&) { return open_headless_display(); }
 
 // How each display of the table opens: nullptr with a one-line `error` when it cannot.
 struct DisplayOpener {
   DisplayChoice choice;
-  std::unique_ptr<Display> (*open)(std::string& error);
+  std::unique_ptr<Display> (*open)(const WindowWishes& wishes, std::string& error);
 };
 
 constexpr DisplayOpener display_openers[] = {
-    {DisplayChoice::window, open_window_display},
+    {DisplayChoice::window, open_window},
     {DisplayChoice::terminal, open_terminal},
     {DisplayChoice::headless, open_headless},
 };
@@ -58,11 +62,11 @@ static_assert(every_display_opens(), "a display of the table has no opener");
 
 }  // namespace
 
-std::unique_ptr<Display> choose_display(DisplayChoice choice, std::string& error) {
-  if (const DisplayOpener* opener = opener_of(choice)) return opener->open(error);
+std::unique_ptr<Display> choose_display(DisplayChoice choice, const WindowWishes& wishes, std::string& error) {
+  if (const DisplayOpener* opener = opener_of(choice)) return opener->open(wishes, error);
   if (graphical()) {
     std::string window_error;
-    if (std::unique_ptr<Display> window = open_window_display(window_error)) return window;
+    if (std::unique_ptr<Display> window = open_window_display(window_error, wishes)) return window;
   }
   if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) {
     const std::string unshowable = terminal::why_terminal_cannot_show(getenv("TERM"));

@@ -31,14 +31,15 @@ std::unique_ptr<Display> open_from_module(const ZendokWindowRequest& request, co
 
 }  // namespace
 
-std::unique_ptr<Display> open_window_display(std::string& error) {
+std::unique_ptr<Display> open_window_display(std::string& error, const WindowWishes& wishes) {
   // Without a graphical session the terminal display is the better choice; no need to
   // load anything to know.
   if (!set("SDL_VIDEODRIVER") && !set("DISPLAY") && !set("WAYLAND_DISPLAY")) {
     error = "ZENDOK_DISPLAY=window: no graphical display (DISPLAY and WAYLAND_DISPLAY are unset)";
     return nullptr;
   }
-  return open_from_module({program_name, 0, 0}, "ZENDOK_DISPLAY=window", error);
+  return open_from_module({program_name, 0, 0, wishes.fullscreen ? 1 : 0, wishes.keep_last_screen ? 1 : 0},
+                          "ZENDOK_DISPLAY=window", error);
 }
 
 std::unique_ptr<Display> open_saver_display(uint32_t window, std::string& error) {
@@ -47,7 +48,7 @@ std::unique_ptr<Display> open_saver_display(uint32_t window, std::string& error)
     error = std::string(program_name) + ": a screensaver draws on an X display, and DISPLAY is unset";
     return nullptr;
   }
-  return open_from_module({program_name, window, window == 0 ? 1 : 0}, program_name, error);
+  return open_from_module({program_name, window, window == 0 ? 1 : 0, 0, 0}, program_name, error);
 }
 
 }  // namespace host

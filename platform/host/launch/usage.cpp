@@ -70,7 +70,9 @@ std::string usage_text(std::string_view program, std::string_view version) {
   text += program;
   text += " [--help | --version]\n       ";
   text += program;
-  text += " --root | --window-id ID     as a screensaver, in the window XScreenSaver gives\n\n";
+  text += " [--fullscreen] [--keep-last-screen]\n       ";
+  text += program;
+  text += " [--root] [--window-id ID]   as a screensaver, in the window XScreenSaver gives\n\n";
   if (intro != nullptr) {
     text += intro->ending;
     // The pack's other two, so that each intro's help leads to the rest.
@@ -87,7 +89,9 @@ std::string usage_text(std::string_view program, std::string_view version) {
   text +=
       "Ctrl-C (Ctrl+Pause in the window) is Ctrl-Break: \"^C\" and exit code 255. Closing the\n"
       "window ends it at once; F11 or Alt+Enter there toggle fullscreen. Pause there holds the\n"
-      "intro until the next key, which is not typed.\n"
+      "intro until the next key, which is not typed. --fullscreen starts it fullscreen;\n"
+      "--keep-last-screen (the menu entries give it) keeps the window on the screen the intro\n"
+      "left, its credits, until a key, a click or the close button.\n"
       "\n"
       "The intro plays where ZENDOK_DISPLAY says; unset, in a window where a graphical display\n"
       "can be opened, else in this terminal:\n";
@@ -129,47 +133,63 @@ ArgumentAnswer answer_arguments(std::string_view program, std::string_view versi
   ArgumentAnswer answer;
   if (arguments.empty()) return answer;
   const std::string name(program);
-  // XScreenSaver's own hacks take their options with one dash or two; so do these.
+  const auto refuse = [&](std::string line) {
+    answer = ArgumentAnswer{};
+    answer.run = false;
+    answer.exit_code = 2;
+    answer.error = name + ": " + std::move(line);
+    return answer;
+  };
+  if (arguments.size() == 1 && (arguments[0] == "--help" || arguments[0] == "-h")) {
+    answer.run = false;
+    answer.out = usage_text(program, version);
+    return answer;
+  }
+  if (arguments.size() == 1 && arguments[0] == "--version") {
+    answer.run = false;
+    answer.out = name + " " + std::string(version) + "\n";
+    return answer;
+  }
+  // XScreenSaver's own hacks take their options with one dash or two; so do these. Its
+  // settings dialog runs the programs: line with --window-id ID appended, so --root and
+  // --window-id come together, and the window given by number wins.
   const auto is = [](std::string_view argument, std::string_view option) {
     return argument == option || argument == option.substr(1);
   };
-  if (arguments.size() == 1 && is(arguments[0], "--root")) {
-    answer.saver = SaverWindow::root;
-    return answer;
-  }
-  if (is(arguments[0], "--window-id")) {
-    answer.run = false;
-    answer.exit_code = 2;
-    if (arguments.size() < 2) {
-      answer.error = name + ": --window-id needs the number of a window (decimal, or hexadecimal after 0x)";
-    } else if (std::optional<uint32_t> window = window_number(arguments[1]); !window) {
-      answer.error = name + ": --window-id " + quoted(arguments[1]) +
-                     ": not the number of a window (decimal, or hexadecimal after 0x)";
-    } else if (arguments.size() > 2) {
-      answer.error = name + ": unexpected argument " + quoted(arguments[2]) + " after --window-id " +
-                     std::string(arguments[1]);
-    } else {
-      answer = ArgumentAnswer{};
-      answer.saver = SaverWindow::given;
+  bool root = false, given = false;
+  for (size_t i = 0; i < arguments.size(); ++i) {
+    const std::string_view argument = arguments[i];
+    bool* once = nullptr;
+    if (is(argument, "--root")) {
+      once = &root;
+    } else if (is(argument, "--window-id")) {
+      if (given) return refuse("--window-id given twice");
+      if (i + 1 == arguments.size())
+        return refuse("--window-id needs the number of a window (decimal, or hexadecimal after 0x)");
+      std::optional<uint32_t> window = window_number(arguments[++i]);
+      if (!window)
+        return refuse("--window-id " + quoted(arguments[i]) +
+                      ": not the number of a window (decimal, or hexadecimal after 0x)");
       answer.window = *window;
+      given = true;
+      continue;
+    } else if (argument == "--fullscreen") {
+      once = &answer.fullscreen;
+    } else if (argument == "--keep-last-screen") {
+      once = &answer.keep_last_screen;
+    } else {
+      return refuse("unexpected argument " + quoted(argument) +
+                    "; the intro takes none but --help, --version, --fullscreen, --keep-last-screen, or a "
+                    "screensaver's --root or --window-id ID (settings come from ZENDOK_* variables)");
     }
-    return answer;
+    if (*once) return refuse(std::string(argument) + " given twice");
+    *once = true;
   }
-  answer.run = false;
-  if (arguments.size() == 1 && (arguments[0] == "--help" || arguments[0] == "-h")) {
-    answer.out = usage_text(program, version);
-  } else if (arguments.size() == 1 && arguments[0] == "--version") {
-    answer.out = name + " " + std::string(version) + "\n";
-  } else {
-    answer.exit_code = 2;
-    const std::string_view stray = arguments[0] == "--help" || arguments[0] == "-h" || arguments[0] == "--version" ||
-                                           is(arguments[0], "--root")
-                                       ? arguments[1]
-                                       : arguments[0];
-    answer.error = name + ": unexpected argument " + quoted(stray) +
-                   "; the intro takes none but --help, --version, or a screensaver's --root or --window-id ID "
-                   "(settings come from ZENDOK_* variables)";
-  }
+  answer.saver = given ? SaverWindow::given : root ? SaverWindow::root : SaverWindow::none;
+  // A screensaver's window is not the intro's to resize or to keep.
+  if (answer.saver != SaverWindow::none && (answer.fullscreen || answer.keep_last_screen))
+    return refuse(std::string(answer.fullscreen ? "--fullscreen" : "--keep-last-screen") +
+                  " does not go with a screensaver's window (--root, --window-id)");
   return answer;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
-// The host programs take no options, but they say so: --help and --version answer on
-// standard output, and the screensaver's arguments (--root, --window-id ID) play the intro
-// in a window given to it; anything else is refused before the intro starts.
+// The host programs take few options, and say so: --help and --version answer on standard
+// output; --fullscreen and --keep-last-screen shape the intro's own window; the
+// screensaver's arguments (--root, --window-id ID, in any order, the number winning) play
+// the intro in a window given to it; anything else is refused before the intro starts.
 
 #include <stdint.h>
 
@@ -26,6 +27,8 @@ struct ArgumentAnswer {
   std::string error;   // one line for standard error
   SaverWindow saver = SaverWindow::none;
   uint32_t window = 0;  // the window of --window-id
+  bool fullscreen = false;        // --fullscreen: the window starts fullscreen
+  bool keep_last_screen = false;  // --keep-last-screen: the window stays on the last screen until a key
 };
 
 // An X window's number as a screensaver names it: decimal, or hexadecimal after 0x; never

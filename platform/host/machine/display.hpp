@@ -66,6 +66,11 @@ class Display {
   // Non-blocking look for input, at every retrace.
   virtual void poll(InputSink& sink) = 0;
 
+  // Whether the display goes on showing the screen the program left once it has ended, as a
+  // PC's monitor does, until a key, a click or its closing (a window asked to): the machine
+  // then keeps handing it retraces.
+  virtual bool keeps_last_screen() const { return false; }
+
   // The program has ended with this exit code; restore whatever was taken over.
   virtual void finish(const Adapter& adapter, int exit_code) = 0;
 };

@@ -129,7 +129,7 @@ bool Machine::held_by_pause() const { return keyboard.paused() && !ending_; }
 void Machine::advance_to(uint64_t t) {
   const std::vector<ScriptedKey>& script = options_.settings.keys;
   for (;;) {
-    if (close_requested_) end(255, lost_message_);
+    if (close_requested_) stop(255, lost_message_);
     // Paused, the program stays in the keyboard BIOS whatever it waits for, while the
     // retraces and the time of day go on.
     const uint64_t until = held_by_pause() ? UINT64_MAX : t;
@@ -141,7 +141,7 @@ void Machine::advance_to(uint64_t t) {
     if (limited_ && next > options_.settings.limit_ns) {
       now_ = options_.settings.limit_ns;
       message = "ZENDOK_LIMIT: stopped after " + format_seconds(options_.settings.limit_ns) + " of intro time";
-      end(124, message);
+      stop(124, message);
     }
     if (live_) {
       const WallClock::time_point due = wall_start_ + std::chrono::nanoseconds(wall_due(next, until, key_time));
@@ -189,7 +189,7 @@ uint64_t Machine::wall_due(uint64_t next, uint64_t t, uint64_t key_time) const {
 void Machine::keep_pace() {
   if (!live_) return;
   for (;;) {
-    if (close_requested_) end(255, lost_message_);
+    if (close_requested_) stop(255, lost_message_);
     const WallClock::time_point due = wall_start_ + std::chrono::nanoseconds(now_);
     if (!before(due)) break;
     display_->wait_until(due, *this);
@@ -217,18 +217,52 @@ void Machine::retrace_begins() {
   if (options_.on_retrace) options_.on_retrace(adapter, retraces_);
   // A live display that fell behind shows only the latest of the pictures it owes.
   bool late = live_ && retrace_start_ns(retraces_ + 1) <= wall_elapsed();
-  if (!late) {
-    if (display_->wants_rgb()) {
-      // rgb_ holds an earlier picture: only the rows changed since are scanned out again.
-      if (rgb_picture_ != picture) scan_out(adapter, retraces_, rgb_, watch().rows_changed_since(rgb_picture_));
-      rgb_picture_ = picture;
-      display_->show(adapter, &rgb_, retraces_, watch());
-    } else {
-      display_->show(adapter, nullptr, retraces_, watch());
-    }
-  }
+  if (!late) show(picture);
   display_->poll(*this);
-  if (close_requested_) end(255, lost_message_);
+  if (close_requested_) stop(255, lost_message_);
+}
+
+void Machine::show(uint64_t picture) {
+  if (display_->wants_rgb()) {
+    // rgb_ holds an earlier picture: only the rows changed since are scanned out again.
+    if (rgb_picture_ != picture) scan_out(adapter, retraces_, rgb_, watch().rows_changed_since(rgb_picture_));
+    rgb_picture_ = picture;
+    display_->show(adapter, &rgb_, retraces_, watch());
+  } else {
+    display_->show(adapter, nullptr, retraces_, watch());
+  }
+}
+
+void Machine::record_last_screen() {
+  if (!outputs_.recorder || stopped_) return;
+  const uint64_t first = retraces_ + 1;
+  for (uint64_t retrace = first; retrace_start_ns(retrace) - retrace_start_ns(first) < last_screen_held_ns; ++retrace) {
+    watch_->picture(adapter, retrace);
+    outputs_.recorder->record(adapter, retrace, watch_->indexed_number());
+  }
+}
+
+void Machine::show_last_screen() {
+  if (stopped_ || close_requested_ || !live_ || !display_->keeps_last_screen()) return;
+  holding_ = true;
+  while (!hold_ended_ && !close_requested_) {
+    // The next retrace that may show something new: the next one while the display lacks
+    // the picture, else the next turn of the cursor or of blinking cells, if any.
+    uint64_t next = retraces_ + 1;
+    if (display_->holds(watch().number())) next = std::max(next, watch().steady_until(adapter, retraces_));
+    // Input wakes the wait; without it, a look once a second at most.
+    WallClock::time_point due = WallClock::now() + std::chrono::seconds(1);
+    if (next != UINT64_MAX) due = std::min(due, wall_start_ + std::chrono::nanoseconds(retrace_start_ns(next)));
+    if (before(due)) {
+      display_->wait_until(due, *this);
+      continue;
+    }
+    if (next == UINT64_MAX) continue;
+    retraces_ = next;
+    now_ = retrace_start_ns(next);
+    show(watch_->picture(adapter, retraces_));
+    display_->poll(*this);
+  }
 }
 
 bool Machine::repeats_last(OperationKind kind, int64_t first_argument) const {
@@ -253,6 +287,11 @@ void Machine::record(OperationKind kind, std::initializer_list<int64_t> argument
   if (options_.on_operation) options_.on_operation(operation);
 }
 
+void Machine::stop(int exit_code, std::string stop_message) {
+  stopped_ = true;
+  end(exit_code, std::move(stop_message));
+}
+
 void Machine::end(int exit_code, std::string end_message) {
   if (!end_message.empty()) message = std::move(end_message);
   ending_ = true;  // a pause holds the program no longer
@@ -263,6 +302,10 @@ void Machine::end(int exit_code, std::string end_message) {
 }
 
 void Machine::key(KeyEvent event) {
+  if (holding_) {
+    hold_ended_ = hold_ended_ || event.down;
+    return;
+  }
   uint64_t at = live_ ? std::max(now_, wall_elapsed()) : now_;
   keyboard.key(event, at, KeySource::person);
 }
@@ -273,6 +316,7 @@ void Machine::lost(const std::string& why) {
 }
 
 void Machine::release_all() {
+  if (holding_) return;
   uint64_t at = live_ ? std::max(now_, wall_elapsed()) : now_;
   keyboard.release_all(at);
 }
@@ -309,9 +353,12 @@ RunResult run_program(const std::function<void()>& main_routine, const RunOption
   result.time_ns = m.now();
   result.dos_output = m.dos_output;
 
-  // A lost output is told whatever else ended the run.
+  // The screen the program left goes on showing after it ends. A lost output is told
+  // whatever else ended the run.
+  m.record_last_screen();
   result.output_errors = commit_outputs(outputs);
   if (!result.output_errors.empty()) result.exit_code = 2;
+  m.show_last_screen();
   m.display().finish(m.adapter, result.exit_code);
 
   static Adapter kept;

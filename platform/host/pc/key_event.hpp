@@ -29,6 +29,8 @@ class InputSink {
   virtual void key(KeyEvent event) = 0;
   // Every held key let go at once (the window lost the focus).
   virtual void release_all() = 0;
+  // A mouse button or a finger went down on the picture.
+  virtual void pointer_pressed() {}
   // The window was closed: the program ends at once with exit code 255.
   virtual void close() = 0;
   // The display is gone (the terminal hung up, the X connection broke): the program ends

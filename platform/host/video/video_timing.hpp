@@ -4,8 +4,9 @@
 // The recording (.mkv) holds each new picture at its retrace's start, n * 10^12 / 70086 ns,
 // in the whole milliseconds Matroska's muxer keeps (rounded to the nearest: off by less
 // than 0.5 ms). A frame lasts from its own rounded start to the next one's, so the
-// roundings never add up, and the last lasts to the start of the retrace after the run's
-// last one: the file is as long as the run's retraces.
+// roundings never add up, and the last lasts to the start of the retrace after the last one
+// recorded: the file is as long as the run's retraces and the 2 s of the screen the program
+// left, which the machine records after it (docs/recordings.md).
 //
 // The copy to share (.mp4) has a frame every 1/60 s, each showing the picture of the
 // latest retrace begun by its time, as a 60 Hz display shows the intro; before the first

@@ -26,6 +26,7 @@
 #include "host/window/key_router.hpp"
 #include "host/scan_out/picture_scaler.hpp"
 #include "host/window/saver_window.hpp"
+#include "host/window/wayland_seat.hpp"
 #include "host/window/window_icon.hpp"
 #include "host/scan_out/picture_layout.hpp"
 #include "host/window/x_errors.hpp"
@@ -62,6 +63,7 @@ class WindowDisplay final : public Display {
   bool holds(uint64_t picture) const override { return window_ != nullptr && !redraw_ && picture == drawn_picture_; }
   void wait_until(WallClock::time_point deadline, InputSink& sink) override;
   void poll(InputSink& sink) override;
+  bool keeps_last_screen() const override { return keep_last_screen_ && window_ != nullptr && !closed_; }
   void finish(const Adapter& adapter, int exit_code) override;
 
  private:
@@ -92,26 +94,49 @@ class WindowDisplay final : public Display {
   int x_descriptor_ = -1;           // the X connection, when the window is on X
   // A screensaver's window, not ours: no keys, no fullscreen, no size of our choosing.
   bool saver_ = false;
+  bool keep_last_screen_ = false;
+  void* wayland_ = nullptr;  // the compositor's connection, when the window is on Wayland
 };
 
 bool WindowDisplay::open(const ZendokWindowRequest& request, std::string& error) {
   saver_ = request.window != 0 || request.root != 0;
+  keep_last_screen_ = !saver_ && request.keep_last_screen != 0;
   std::optional<uint32_t> foreign;
   if (saver_) {
     foreign = window::saver_window(request.program, request.window, error);
     if (!foreign) return false;
-    // The screensaver's window is an X window, whatever else the desktop offers.
-    if (!set("SDL_VIDEODRIVER")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
   }
   const std::string failure = saver_ ? std::string(request.program) + ": cannot draw into the window: "
                                      : std::string("ZENDOK_DISPLAY=window: cannot open a window: ");
   // open_window_display() has made sure there is a graphical session before loading this.
   // Only the graphical sessions that are there: left to itself, SDL goes on to other back
   // ends when they fail (the console's framebuffer, which can hang where there is none).
-  if (!set("SDL_VIDEODRIVER")) {
-    const char* drivers = set("DISPLAY") ? (set("WAYLAND_DISPLAY") ? "x11,wayland" : "x11") : "wayland";
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers);
+  // X first where both are: XWayland. The screensaver's window is an X window, whatever else
+  // the desktop offers.
+  std::string drivers = "wayland";
+  if (set("SDL_VIDEODRIVER")) {
+    drivers = getenv("SDL_VIDEODRIVER");
+  } else if (saver_ || (set("DISPLAY") && !set("WAYLAND_DISPLAY"))) {
+    drivers = "x11";
+  } else if (set("DISPLAY")) {
+    drivers = "x11,wayland";
   }
+  // A compositor without a seat is no display to play on (and SDL would crash on it).
+  if (!saver_ && drivers.find("wayland") != std::string::npos && window::wayland_seat() == window::WaylandSeat::none) {
+    std::string others;
+    for (size_t from = 0; from <= drivers.size();) {
+      size_t comma = std::min(drivers.find(',', from), drivers.size());
+      const std::string driver = drivers.substr(from, comma - from);
+      if (!driver.empty() && driver != "wayland") others += (others.empty() ? "" : ",") + driver;
+      from = comma + 1;
+    }
+    if (others.empty()) {
+      error = failure + "the Wayland compositor has no seat (no keyboard or pointer to play with)";
+      return false;
+    }
+    drivers = others;
+  }
+  SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, drivers.c_str(), SDL_HINT_OVERRIDE);
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
   // SIGINT and SIGTERM end the process as every other fatal signal does (after the
   // temporaries are removed), not as a closed window.
@@ -134,9 +159,11 @@ bool WindowDisplay::open(const ZendokWindowRequest& request, std::string& error)
     SDL_GetDisplayUsableBounds(0, &usable);
     Size size = scaling::opening_size({usable.w, usable.h}, title_bar_allowance);
     // Shown once it has its icon, so that the panel never shows a generic one.
+    const Uint32 fullscreen = request.fullscreen != 0 ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0;
     window_ = SDL_CreateWindow(program_invocation_short_name, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                               size.width, size.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
+                               size.width, size.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN | fullscreen);
     if (window_ != nullptr) {
+      if (fullscreen != 0) SDL_ShowCursor(SDL_DISABLE);
       set_icon(request.program);
       SDL_ShowWindow(window_);
     }
@@ -153,6 +180,8 @@ bool WindowDisplay::open(const ZendokWindowRequest& request, std::string& error)
     wait_ = std::make_unique<window::EventWait>(system.info.x11.display, x_descriptor_);
     if (saver_) window::watch_saver_window(system.info.x11.display, *foreign);
   }
+  if (SDL_GetWindowWMInfo(window_, &system) == SDL_TRUE && system.subsystem == SDL_SYSWM_WAYLAND)
+    wayland_ = system.info.wl.display;
   if (!saver_) SDL_SetWindowMinimumSize(window_, 320, 240);
   // Keys only: no text input, no input method popping up.
   SDL_StopTextInput();
@@ -286,7 +315,12 @@ void WindowDisplay::tell_trouble(InputSink& sink) {
 void WindowDisplay::handle(const SDL_Event& event, InputSink& sink) {
   switch (event.type) {
     case SDL_QUIT:
-      if (!closed_) sink.close();
+      // SDL says quit, too, when the compositor has gone away: that is a lost display.
+      if (!closed_ && wayland_ != nullptr && window::wayland_connection_lost(wayland_)) {
+        sink.lost("ZENDOK_DISPLAY=window: the connection to the Wayland compositor was lost");
+      } else if (!closed_) {
+        sink.close();
+      }
       closed_ = true;
       break;
     case SDL_WINDOWEVENT:
@@ -313,6 +347,10 @@ void WindowDisplay::handle(const SDL_Event& event, InputSink& sink) {
         default:
           break;
       }
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_FINGERDOWN:
+      if (!saver_) sink.pointer_pressed();
       break;
     case SDL_KEYDOWN:
     case SDL_KEYUP: {

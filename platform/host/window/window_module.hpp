@@ -15,6 +15,10 @@ struct ZendokWindowRequest {
   // into the screen's root window when `root` is set (and `window` is 0).
   uint32_t window;
   int root;
+  // A window of its own only: opened fullscreen; kept on the program's last screen after it
+  // ends, until a key, a click or the close button.
+  int fullscreen;
+  int keep_last_screen;
 };
 
 // A window display, or nullptr with a one-line error in `error` (`size` bytes, ended by a

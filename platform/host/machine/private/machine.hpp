@@ -76,18 +76,33 @@ class Machine final : public InputSink {
   bool observed() const { return outputs_.trace != nullptr || static_cast<bool>(options_.on_operation); }
   void record(OperationKind kind, std::initializer_list<int64_t> arguments, std::string_view text = {});
 
+  // The program ends: exit_program, its main routine returning, Ctrl-Break, error 203.
   [[noreturn]] void end(int exit_code, std::string message = {});
+  // The run is stopped from outside the program: the limit, the window closed or lost.
+  [[noreturn]] void stop(int exit_code, std::string message = {});
+
+  // Once the program has ended (not when stopped): the recording goes on showing the screen
+  // it left, as the picture of the next retrace, held last_screen_held_ns, as a PC's monitor
+  // goes on showing it. Nothing of it is traced.
+  void record_last_screen();
+  // Once the program has ended, on a display that keeps the last screen: its retraces go on
+  // until a key goes down, a click or the display is closed or lost.
+  void show_last_screen();
+  static constexpr uint64_t last_screen_held_ns = 2'000'000'000;
 
   std::string message;  // the run's one-line message (the limit)
 
   // InputSink
   void key(KeyEvent event) override;
   void release_all() override;
+  void pointer_pressed() override { hold_ended_ = holding_; }
   void close() override { close_requested_ = true; }
   void lost(const std::string& why) override;
 
  private:
   void retrace_begins();
+  // The display is handed the adapter as picture number `picture` of the current retrace.
+  void show(uint64_t picture);
   // Pause holds the program in the keyboard BIOS (not once it ends).
   bool held_by_pause() const;
   uint64_t wall_elapsed() const;
@@ -116,6 +131,9 @@ class Machine final : public InputSink {
   size_t next_scripted_ = 0;
   bool close_requested_ = false;
   bool ending_ = false;
+  bool stopped_ = false;     // stopped from outside, not ended by the program
+  bool holding_ = false;     // showing the last screen after the end
+  bool hold_ended_ = false;  // a key or a click ended that
   std::string lost_message_;  // why the display went, if it did
 
   // How far the program may run ahead of the wall: more than a fade step's pause and
