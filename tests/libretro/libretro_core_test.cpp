@@ -1,0 +1,251 @@
+// The three cores through a frontend of our own: what they declare, their frames against the
+// headless pictures retrace by retrace, keys and buttons ending the fire, the last screen
+// held until the next press and the shutdown then asked, and the "Start time" option.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core_frontend.hpp"
+#include "editions.hpp"
+#include "fade_engine.hpp"
+#include "fire_intro.hpp"
+#include "headless_settings.hpp"
+#include "host/machine/machine.hpp"
+#include "host/scan_out/scan_out.hpp"
+
+namespace {
+
+using test_libretro::CoreFrontend;
+
+struct Intro {
+  const char* name;
+  const char* title;
+  std::function<void()> main_routine;
+};
+
+const Intro intros[] = {
+    {"zendok", "Zendok", [] { run_fire_intro(); }},
+    {"lumora", "lumora", [] { run_fade_intro(lumora_edition); }},
+    {"vusk", "vusk", [] { run_fade_intro(vusk_edition); }},
+};
+
+const Intro& intro(const std::string& name) {
+  for (const Intro& i : intros) {
+    if (name == i.name) return i;
+  }
+  throw std::logic_error("no intro " + name);
+}
+
+std::string core_path(const std::string& name) { return std::string(LIBRETRO_CORE_DIR) + "/" + name + "_libretro.so"; }
+
+std::map<std::string, std::string> start_time(const std::string& name, const std::string& value) {
+  return {{name + "_start_time", value}};
+}
+
+struct Picture {
+  unsigned width = 0, height = 0;
+  std::vector<uint32_t> pixels;
+  friend bool operator==(const Picture&, const Picture&) = default;
+};
+
+Picture picture_of(const host::RgbPicture& rgb) { return {rgb.width, rgb.height, rgb.pixels}; }
+Picture picture_of(const test_libretro::CoreFrame& frame) { return {frame.width, frame.height, frame.pixels}; }
+
+// A headless run's picture of every retrace up to `retraces` (or its end), and its last screen.
+struct HeadlessRun {
+  std::vector<Picture> pictures;  // [n - 1]: retrace n
+  Picture last_screen;
+  int exit_code = 0;
+};
+
+HeadlessRun headless(const std::string& name, const std::string& time, uint64_t retraces, const std::string& keys = "") {
+  HeadlessRun run;
+  host::RunOptions options;
+  options.settings = test_support::settings_from(
+      {{"ZENDOK_TIME", time}, {"ZENDOK_KEYS", keys}, {"ZENDOK_LIMIT", std::to_string(retraces) + "f"}});
+  host::RgbPicture rgb;
+  options.on_retrace = [&](const host::Adapter& adapter, uint64_t retrace) {
+    host::scan_out(adapter, retrace, rgb);
+    run.pictures.push_back(picture_of(rgb));
+  };
+  const host::RunResult result = host::run_program(intro(name).main_routine, options);
+  run.exit_code = result.exit_code;
+  host::scan_out(host::last_adapter(), result.retraces + 1, rgb);
+  run.last_screen = picture_of(rgb);
+  return run;
+}
+
+TEST(LibretroCore, DeclaresWhatAFrontendAsks) {
+  for (const Intro& i : intros) {
+    SCOPED_TRACE(i.name);
+    CoreFrontend core(core_path(i.name));
+    EXPECT_STREQ(core.system_info().library_name, i.title);
+    EXPECT_STREQ(core.system_info().valid_extensions, "");
+    EXPECT_TRUE(core.no_game_supported);
+    ASSERT_EQ(core.declared_options.count(std::string(i.name) + "_start_time"), 1u);
+    EXPECT_TRUE(core.declared_options[std::string(i.name) + "_start_time"].starts_with("Start time; system clock|00:00|00:30|"));
+    ASSERT_TRUE(core.load());
+    EXPECT_TRUE(core.xrgb8888);
+    const retro_system_av_info av = core.av_info();
+    EXPECT_EQ(av.timing.fps, 70.086);
+    EXPECT_EQ(av.timing.sample_rate, 44100.0);
+    EXPECT_EQ(av.geometry.base_width, 720u);
+    EXPECT_EQ(av.geometry.base_height, 400u);
+    EXPECT_EQ(av.geometry.max_width, 720u);
+    EXPECT_EQ(av.geometry.max_height, 400u);
+    EXPECT_FLOAT_EQ(av.geometry.aspect_ratio, 4.0f / 3.0f);
+  }
+}
+
+struct FramesCase {
+  const char* intro;
+  uint64_t frames;
+  bool can_dupe;
+};
+
+void PrintTo(const FramesCase& c, std::ostream* out) { *out << c.intro << ", " << c.frames << " frames"; }
+
+class CoreFrames : public testing::TestWithParam<FramesCase> {};
+
+// Frame N is the headless picture of retrace N; an unchanged retrace comes as a duplicate
+// where the frontend takes one; a mode change comes with its geometry; silence in step.
+TEST_P(CoreFrames, AreTheHeadlessPicturesRetraceByRetrace) {
+  const FramesCase c = GetParam();
+  const HeadlessRun reference = headless(c.intro, "21:30", c.frames);
+  ASSERT_EQ(reference.pictures.size(), c.frames);
+
+  CoreFrontend core(core_path(c.intro), start_time(c.intro, "21:30"), c.can_dupe);
+  ASSERT_TRUE(core.load());
+  uint64_t duplicates = 0;
+  unsigned width = 720, height = 400;
+  std::vector<uint64_t> mode_changes;
+  for (uint64_t n = 1; n <= c.frames; ++n) {
+    const test_libretro::CoreFrame& frame = core.run();
+    duplicates += frame.duplicate;
+    const Picture& expected = reference.pictures[n - 1];
+    ASSERT_TRUE(picture_of(frame) == expected) << "frame " << n << " of " << c.intro;
+    if (expected.width != width || expected.height != height) mode_changes.push_back(n);
+    width = expected.width;
+    height = expected.height;
+  }
+  ASSERT_EQ(core.geometry_change_frames, mode_changes);
+  for (const retro_game_geometry& g : core.geometry_changes) {
+    EXPECT_EQ(g.max_width, 720u);
+    EXPECT_EQ(g.max_height, 400u);
+    EXPECT_FLOAT_EQ(g.aspect_ratio, 4.0f / 3.0f);
+  }
+  if (!core.geometry_changes.empty()) {
+    EXPECT_EQ(core.geometry_changes.back().base_width, width);
+    EXPECT_EQ(core.geometry_changes.back().base_height, height);
+  }
+  // Some retraces of every intro show the picture before them again.
+  if (c.can_dupe) {
+    EXPECT_GT(duplicates, 0u);
+  }
+  EXPECT_EQ(core.audio_frames, c.frames * 44100 * 1000 / 70086);
+  EXPECT_TRUE(core.audio_silent);
+}
+
+INSTANTIATE_TEST_SUITE_P(Intros, CoreFrames,
+                         testing::Values(FramesCase{"zendok", 900, true}, FramesCase{"zendok", 300, false},
+                                         FramesCase{"lumora", 900, true}, FramesCase{"vusk", 600, true}),
+                         [](const testing::TestParamInfo<FramesCase>& info) {
+                           return std::string(info.param.intro) + (info.param.can_dupe ? "" : "_without_duplicates");
+                         });
+
+// A keyboard key or a gamepad button, pressed at retro_run `press_frame` and let go after.
+struct Press {
+  const char* name;
+  std::vector<unsigned> keys;  // RETROK_*, pressed in order, let go in reverse
+  uint16_t buttons;            // joypad buttons held together
+  const char* script;          // the same press in ZENDOK_KEYS, for the headless last screen
+  int exit_code;
+};
+
+void PrintTo(const Press& p, std::ostream* out) { *out << p.name; }
+
+class EndingTheFire : public testing::TestWithParam<Press> {};
+
+void press(CoreFrontend& core, const Press& p, bool down) {
+  if (p.buttons != 0) core.hold_buttons(down ? p.buttons : 0);
+  if (down) {
+    for (unsigned key : p.keys) core.key(key, true);
+  } else {
+    for (auto key = p.keys.rbegin(); key != p.keys.rend(); ++key) core.key(*key, false);
+  }
+}
+
+// The press ends the fire; its last screen (the credits) stays, frame after frame, with no
+// shutdown asked, until the next press; the exit code is in the log.
+TEST_P(EndingTheFire, HoldsTheLastScreenUntilTheNextPress) {
+  const Press p = GetParam();
+  constexpr uint64_t press_frame = 101;
+  CoreFrontend core(core_path("zendok"), start_time("zendok", "21:30"));
+  ASSERT_TRUE(core.load());
+  for (uint64_t n = 1; n < press_frame; ++n) core.run();
+  press(core, p, true);
+  for (int n = 0; n < 10; ++n) core.run();
+  press(core, p, false);
+  const std::string told = "the intro ended with exit code " + std::to_string(p.exit_code);
+  const auto ended = [&] {
+    for (const std::string& line : core.log_lines) {
+      if (line.find(told) != std::string::npos) return true;
+    }
+    return false;
+  };
+  while (!ended() && core.frames < press_frame + 700) core.run();
+  ASSERT_TRUE(ended()) << "no \"" << told << "\" in the log";
+
+  const Picture last = picture_of(core.run());
+  // The press reaches the machine at the start of the retrace before the frame it came with,
+  // and the release ten retraces later: the script's times.
+  const HeadlessRun reference = headless("zendok", "21:30", 2000, p.script);
+  ASSERT_EQ(reference.exit_code, p.exit_code);
+  EXPECT_TRUE(last == reference.last_screen) << "the last screen differs from the headless run's";
+  for (int n = 0; n < 140; ++n) {
+    ASSERT_TRUE(picture_of(core.run()) == last) << n << " frames after the end";
+  }
+  EXPECT_FALSE(core.shutdown_asked);
+  press(core, p, true);
+  core.run();
+  EXPECT_TRUE(core.shutdown_asked);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Presses, EndingTheFire,
+    testing::Values(Press{"space", {RETROK_SPACE}, 0, "100f:space:down,110f:space:up", 0},
+                    Press{"escape", {RETROK_ESCAPE}, 0, "100f:escape:down,110f:escape:up", 0},
+                    Press{"keypad_enter", {RETROK_KP_ENTER}, 0, "100f:kpenter:down,110f:kpenter:up", 0},
+                    Press{"pad_a", {}, 1 << RETRO_DEVICE_ID_JOYPAD_A, "100f:space:down,110f:space:up", 0},
+                    Press{"pad_b", {}, 1 << RETRO_DEVICE_ID_JOYPAD_B, "100f:escape:down,110f:escape:up", 0},
+                    Press{"pad_start", {}, 1 << RETRO_DEVICE_ID_JOYPAD_START, "100f:space:down,110f:space:up", 0},
+                    Press{"ctrl_break", {RETROK_LCTRL, RETROK_PAUSE}, 0, "100f:lctrl:down,100f:pause:down,110f:pause:up,110f:lctrl:up", 255}),
+    [](const testing::TestParamInfo<Press>& info) { return std::string(info.param.name); });
+
+TEST(LibretroCore, StartTimeOption) {
+  // A fixed time is the fire's: another one burns another fire.
+  const HeadlessRun at_half_past_nine = headless("zendok", "21:30", 300);
+  {
+    CoreFrontend core(core_path("zendok"), start_time("zendok", "03:00"));
+    ASSERT_TRUE(core.load());
+    uint64_t differing = 0;
+    for (uint64_t n = 1; n <= 300; ++n) differing += !(picture_of(core.run()) == at_half_past_nine.pictures[n - 1]);
+    EXPECT_GT(differing, 0u) << "the start time made no difference";
+  }
+  {
+    CoreFrontend core(core_path("zendok"), start_time("zendok", "system clock"));
+    EXPECT_TRUE(core.load());
+  }
+  {
+    // A value the option's grammar refuses: not loaded, and the log says why.
+    CoreFrontend core(core_path("zendok"), start_time("zendok", "25:00"));
+    EXPECT_FALSE(core.load());
+    ASSERT_FALSE(core.log_lines.empty());
+    EXPECT_NE(core.log_lines.back().find("Start time: \"25:00\""), std::string::npos) << core.log_lines.back();
+  }
+}
+
+}  // namespace
