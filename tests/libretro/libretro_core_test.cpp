@@ -4,79 +4,22 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "core_frontend.hpp"
-#include "editions.hpp"
-#include "fade_engine.hpp"
-#include "fire_intro.hpp"
-#include "headless_settings.hpp"
-#include "host/machine/machine.hpp"
-#include "host/scan_out/scan_out.hpp"
+#include "headless_run.hpp"
 
 namespace {
 
-using test_libretro::CoreFrontend;
-
-struct Intro {
-  const char* name;
-  const char* title;
-  std::function<void()> main_routine;
-};
-
-const Intro intros[] = {
-    {"zendok", "Zendok", [] { run_fire_intro(); }},
-    {"lumora", "lumora", [] { run_fade_intro(lumora_edition); }},
-    {"vusk", "vusk", [] { run_fade_intro(vusk_edition); }},
-};
-
-const Intro& intro(const std::string& name) {
-  for (const Intro& i : intros) {
-    if (name == i.name) return i;
-  }
-  throw std::logic_error("no intro " + name);
-}
-
-std::string core_path(const std::string& name) { return std::string(LIBRETRO_CORE_DIR) + "/" + name + "_libretro.so"; }
+using namespace test_libretro;
 
 std::map<std::string, std::string> start_time(const std::string& name, const std::string& value) {
   return {{name + "_start_time", value}};
 }
 
-struct Picture {
-  unsigned width = 0, height = 0;
-  std::vector<uint32_t> pixels;
-  friend bool operator==(const Picture&, const Picture&) = default;
-};
-
-Picture picture_of(const host::RgbPicture& rgb) { return {rgb.width, rgb.height, rgb.pixels}; }
 Picture picture_of(const test_libretro::CoreFrame& frame) { return {frame.width, frame.height, frame.pixels}; }
-
-// A headless run's picture of every retrace up to `retraces` (or its end), and its last screen.
-struct HeadlessRun {
-  std::vector<Picture> pictures;  // [n - 1]: retrace n
-  Picture last_screen;
-  int exit_code = 0;
-};
-
-HeadlessRun headless(const std::string& name, const std::string& time, uint64_t retraces, const std::string& keys = "") {
-  HeadlessRun run;
-  host::RunOptions options;
-  options.settings = test_support::settings_from(
-      {{"ZENDOK_TIME", time}, {"ZENDOK_KEYS", keys}, {"ZENDOK_LIMIT", std::to_string(retraces) + "f"}});
-  host::RgbPicture rgb;
-  options.on_retrace = [&](const host::Adapter& adapter, uint64_t retrace) {
-    host::scan_out(adapter, retrace, rgb);
-    run.pictures.push_back(picture_of(rgb));
-  };
-  const host::RunResult result = host::run_program(intro(name).main_routine, options);
-  run.exit_code = result.exit_code;
-  host::scan_out(host::last_adapter(), result.retraces + 1, rgb);
-  run.last_screen = picture_of(rgb);
-  return run;
-}
 
 TEST(LibretroCore, DeclaresWhatAFrontendAsks) {
   for (const Intro& i : intros) {
