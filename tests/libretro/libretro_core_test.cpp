@@ -192,3 +192,32 @@ TEST(LibretroCore, StartTimeOption) {
 }
 
 }  // namespace
+
+namespace {
+
+// Pause holds the program in the keyboard BIOS while the retraces go on: the frames stay
+// the picture of the moment (duplicates), until the next key ends the pause.
+TEST(LibretroCore, PauseHoldsTheFireUntilTheNextKey) {
+  CoreFrontend core(core_path("zendok"), start_time("zendok", "21:30"));
+  ASSERT_TRUE(core.load());
+  for (int n = 0; n < 100; ++n) core.run();
+  core.key(RETROK_PAUSE, true);
+  core.run();
+  core.run();
+  core.key(RETROK_PAUSE, false);
+  for (int n = 0; n < 5; ++n) core.run();
+  const Picture held = picture_of(core.run());
+  uint64_t duplicates = 0;
+  for (int n = 0; n < 140; ++n) {
+    const test_libretro::CoreFrame& frame = core.run();
+    duplicates += frame.duplicate;
+    ASSERT_TRUE(picture_of(frame) == held) << n << " frames into the pause";
+  }
+  EXPECT_EQ(duplicates, 140u);
+  core.key(RETROK_SPACE, true);
+  bool moved = false;
+  for (int n = 0; n < 10 && !moved; ++n) moved = !(picture_of(core.run()) == held);
+  EXPECT_TRUE(moved) << "the pause did not end";
+}
+
+}  // namespace

@@ -32,15 +32,21 @@ std::vector<KeyEvent> PadKeys::update(uint16_t held) {
     }
     return false;
   };
+  // Each key once, in the order of its first changed button, compared whole before and
+  // after: one button let go as another of the same key goes down is no release.
   std::vector<KeyEvent> events;
+  std::vector<Key> seen;
   for (unsigned b = 0; b < pad_buttons; ++b) {
-    const bool was = (held_ >> b & 1) != 0, is = (held >> b & 1) != 0;
-    if (was == is) continue;
+    if (((held_ ^ held) >> b & 1) == 0) continue;
     const Key key = pad_key(b);
-    const bool before = key_held(held_, key);
-    held_ = static_cast<uint16_t>(held_ ^ (1u << b));
-    if (before != key_held(held_, key)) events.push_back({key, is});
+    bool done = false;
+    for (Key k : seen) done = done || k == key;
+    if (done) continue;
+    seen.push_back(key);
+    const bool before = key_held(held_, key), after = key_held(held, key);
+    if (before != after) events.push_back({key, after});
   }
+  held_ = held;
   return events;
 }
 
