@@ -64,6 +64,8 @@ const CoreFrame& CoreFrontend::run() {
   return frame_;
 }
 
+void CoreFrontend::reset() { symbol<void (*)()>("retro_reset")(); }
+
 void CoreFrontend::key(unsigned retro_key, bool down) {
   if (keyboard_ == nullptr) throw std::logic_error("the core set no keyboard callback");
   keyboard_(down, retro_key, 0, 0);

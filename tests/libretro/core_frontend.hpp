@@ -33,6 +33,7 @@ class CoreFrontend {
   retro_system_info system_info() const;
   // One retro_run; the picture it showed.
   const CoreFrame& run();
+  void reset();
 
   // A key through the keyboard callback, and the joypad buttons held from now on.
   void key(unsigned retro_key, bool down);

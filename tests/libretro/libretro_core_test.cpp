@@ -221,3 +221,31 @@ TEST(LibretroCore, PauseHoldsTheFireUntilTheNextKey) {
 }
 
 }  // namespace
+
+namespace {
+
+// A reset starts the intro again from its first retrace, telling the frontend the geometry
+// again where it changes from the one it was last told.
+TEST(LibretroCore, ResetStartsTheIntroAgain) {
+  constexpr uint64_t frames = 300;
+  const HeadlessRun reference = headless("zendok", "21:30", frames);
+  CoreFrontend core(core_path("zendok"), start_time("zendok", "21:30"));
+  ASSERT_TRUE(core.load());
+  for (uint64_t n = 0; n < 200; ++n) core.run();
+  const unsigned width = core.run().width, height = core.run().height;
+  core.reset();
+  const size_t told = core.geometry_changes.size();
+  for (uint64_t n = 1; n <= frames; ++n) {
+    ASSERT_TRUE(picture_of(core.run()) == reference.pictures[n - 1]) << "frame " << n << " after the reset";
+  }
+  const Picture& first = reference.pictures[0];
+  if (first.width != width || first.height != height) {
+    ASSERT_GT(core.geometry_changes.size(), told);
+    EXPECT_EQ(core.geometry_changes[told].base_width, first.width);
+    EXPECT_EQ(core.geometry_change_frames[told], core.frames - frames + 1);
+  } else {
+    EXPECT_EQ(core.geometry_changes.size(), told) << "no change of geometry, yet the frontend was told one";
+  }
+}
+
+}  // namespace

@@ -35,7 +35,8 @@ retro_log_printf_t log_printf = nullptr;
 std::unique_ptr<host::libretro::SteppedRun> run;
 host::libretro::PadKeys pad;
 bool can_dupe = false;
-unsigned shown_width = 0, shown_height = 0;
+// The geometry the frontend was last told: the machine's start-up text screen until then.
+unsigned shown_width = host::text_picture_width, shown_height = host::text_picture_height;
 bool end_told = false, shutdown_asked = false;
 uint64_t steps = 0;
 std::vector<int16_t> silence;
@@ -74,8 +75,6 @@ bool start_run() {
   run.reset();
   run = std::make_unique<host::libretro::SteppedRun>(program_main, settings);
   pad = {};
-  shown_width = host::text_picture_width;
-  shown_height = host::text_picture_height;
   end_told = shutdown_asked = false;
   steps = 0;
   return true;
@@ -138,9 +137,7 @@ RETRO_API void retro_get_system_info(retro_system_info* info) {
 RETRO_API void retro_get_system_av_info(retro_system_av_info* info) {
   *info = {};
   // The text screen the machine starts on, until the first step says otherwise.
-  const unsigned width = shown_width != 0 ? shown_width : host::text_picture_width;
-  const unsigned height = shown_height != 0 ? shown_height : host::text_picture_height;
-  info->geometry = geometry(width, height);
+  info->geometry = geometry(shown_width, shown_height);
   info->timing.fps = static_cast<double>(host::retraces_per_1000_seconds) / 1000.0;
   info->timing.sample_rate = host::libretro::silence_rate;
 }
@@ -193,6 +190,21 @@ RETRO_API bool retro_load_game(const retro_game_info*) {
   if (!environment(RETRO_ENVIRONMENT_GET_CAN_DUPE, &can_dupe)) can_dupe = false;
   retro_keyboard_callback keyboard{on_keyboard};
   environment(RETRO_ENVIRONMENT_SET_KEYBOARD_CALLBACK, &keyboard);
+  static const retro_input_descriptor buttons[] = {
+      {0, RETRO_DEVICE_JOYPAD, 0, RETRO_DEVICE_ID_JOYPAD_A, "Space"},
+      {0, RETRO_DEVICE_JOYPAD, 0, RETRO_DEVICE_ID_JOYPAD_START, "Space"},
+      {0, RETRO_DEVICE_JOYPAD, 0, RETRO_DEVICE_ID_JOYPAD_B, "Escape"},
+      {0, RETRO_DEVICE_JOYPAD, 0, RETRO_DEVICE_ID_JOYPAD_SELECT, "Escape"},
+      {0, RETRO_DEVICE_JOYPAD, 0, RETRO_DEVICE_ID_JOYPAD_UP, "Up"},
+      {0, RETRO_DEVICE_JOYPAD, 0, RETRO_DEVICE_ID_JOYPAD_DOWN, "Down"},
+      {0, RETRO_DEVICE_JOYPAD, 0, RETRO_DEVICE_ID_JOYPAD_LEFT, "Left"},
+      {0, RETRO_DEVICE_JOYPAD, 0, RETRO_DEVICE_ID_JOYPAD_RIGHT, "Right"},
+      {0, 0, 0, 0, nullptr},
+  };
+  environment(RETRO_ENVIRONMENT_SET_INPUT_DESCRIPTORS, const_cast<retro_input_descriptor*>(buttons));
+  // The machine starts on its text screen; a reset keeps the geometry last told.
+  shown_width = host::text_picture_width;
+  shown_height = host::text_picture_height;
   return start_run();
 }
 
