@@ -1,6 +1,7 @@
 // The three cores through a frontend of our own: what they declare, their frames against the
 // headless pictures retrace by retrace, keys and buttons ending the fire, the last screen
-// held until the next press and the shutdown then asked, and the "Start time" option.
+// held until the next press and the shutdown then asked, Pause, a reset, and the "Start
+// time" option.
 
 #include <gtest/gtest.h>
 
@@ -191,9 +192,6 @@ TEST(LibretroCore, StartTimeOption) {
   }
 }
 
-}  // namespace
-
-namespace {
 
 // Pause holds the program in the keyboard BIOS while the retraces go on: the frames stay
 // the picture of the moment (duplicates), until the next key ends the pause.
@@ -220,9 +218,6 @@ TEST(LibretroCore, PauseHoldsTheFireUntilTheNextKey) {
   EXPECT_TRUE(moved) << "the pause did not end";
 }
 
-}  // namespace
-
-namespace {
 
 // A reset starts the intro again from its first retrace, telling the frontend the geometry
 // again where it changes from the one it was last told.
