@@ -14,7 +14,7 @@ retro_environment_t environment;
 retro_video_refresh_t video;
 retro_audio_sample_batch_t audio_batch;
 retro_input_poll_t input_poll;
-std::vector<uint32_t> picture(width * height);
+std::vector<uint32_t> picture(width* height);
 std::vector<int16_t> silence;
 uint64_t frames = 0;
 

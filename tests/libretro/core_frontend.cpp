@@ -78,7 +78,8 @@ bool CoreFrontend::environment(unsigned command, void* data) {
       f.no_game_supported = *static_cast<const bool*>(data);
       return true;
     case RETRO_ENVIRONMENT_SET_VARIABLES:
-      for (auto* v = static_cast<const retro_variable*>(data); v->key != nullptr; ++v) f.declared_options[v->key] = v->value;
+      for (auto* v = static_cast<const retro_variable*>(data); v->key != nullptr; ++v)
+        f.declared_options[v->key] = v->value;
       return true;
     case RETRO_ENVIRONMENT_GET_VARIABLE: {
       auto* v = static_cast<retro_variable*>(data);

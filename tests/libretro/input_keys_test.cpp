@@ -49,9 +49,15 @@ TEST(LibretroKeys, GreyKeysAndPause) {
     unsigned retro_key;
     Key key;
   } cases[] = {
-      {RETROK_RETURN, keys::enter},  {RETROK_KP_ENTER, keys::kp_enter}, {RETROK_LCTRL, keys::left_ctrl},
-      {RETROK_RCTRL, keys::right_ctrl}, {RETROK_UP, keys::up},          {RETROK_KP8, keys::kp8},
-      {RETROK_PAUSE, keys::pause},   {RETROK_BREAK, keys::pause},       {RETROK_NUMLOCK, keys::num_lock},
+      {RETROK_RETURN, keys::enter},
+      {RETROK_KP_ENTER, keys::kp_enter},
+      {RETROK_LCTRL, keys::left_ctrl},
+      {RETROK_RCTRL, keys::right_ctrl},
+      {RETROK_UP, keys::up},
+      {RETROK_KP8, keys::kp8},
+      {RETROK_PAUSE, keys::pause},
+      {RETROK_BREAK, keys::pause},
+      {RETROK_NUMLOCK, keys::num_lock},
   };
   for (const auto& c : cases) {
     Key key;
@@ -90,7 +96,8 @@ TEST(LibretroPad, ButtonsSharingAKeyPressItOnce) {
       {select | left, events({{keys::space, false}})},
       {0, events({{keys::escape, false}, {keys::left, false}})},
   };
-  for (size_t i = 0; i < std::size(steps); ++i) EXPECT_TRUE(same(pad.update(steps[i].held), steps[i].expected)) << "step " << i;
+  for (size_t i = 0; i < std::size(steps); ++i)
+    EXPECT_TRUE(same(pad.update(steps[i].held), steps[i].expected)) << "step " << i;
 }
 
 }  // namespace

@@ -30,7 +30,8 @@ TEST(LibretroCore, DeclaresWhatAFrontendAsks) {
     EXPECT_STREQ(core.system_info().valid_extensions, "");
     EXPECT_TRUE(core.no_game_supported);
     ASSERT_EQ(core.declared_options.count(std::string(i.name) + "_start_time"), 1u);
-    EXPECT_TRUE(core.declared_options[std::string(i.name) + "_start_time"].starts_with("Start time; system clock|00:00|00:30|"));
+    EXPECT_TRUE(core.declared_options[std::string(i.name) + "_start_time"].starts_with(
+        "Start time; system clock|00:00|00:30|"));
     ASSERT_TRUE(core.load());
     EXPECT_TRUE(core.xrgb8888);
     const retro_system_av_info av = core.av_info();
@@ -166,7 +167,11 @@ INSTANTIATE_TEST_SUITE_P(
                     Press{"pad_a", {}, 1 << RETRO_DEVICE_ID_JOYPAD_A, "100f:space:down,110f:space:up", 0},
                     Press{"pad_b", {}, 1 << RETRO_DEVICE_ID_JOYPAD_B, "100f:escape:down,110f:escape:up", 0},
                     Press{"pad_start", {}, 1 << RETRO_DEVICE_ID_JOYPAD_START, "100f:space:down,110f:space:up", 0},
-                    Press{"ctrl_break", {RETROK_LCTRL, RETROK_PAUSE}, 0, "100f:lctrl:down,100f:pause:down,110f:pause:up,110f:lctrl:up", 255}),
+                    Press{"ctrl_break",
+                          {RETROK_LCTRL, RETROK_PAUSE},
+                          0,
+                          "100f:lctrl:down,100f:pause:down,110f:pause:up,110f:lctrl:up",
+                          255}),
     [](const testing::TestParamInfo<Press>& info) { return std::string(info.param.name); });
 
 TEST(LibretroCore, StartTimeOption) {
@@ -192,7 +197,6 @@ TEST(LibretroCore, StartTimeOption) {
   }
 }
 
-
 // Pause holds the program in the keyboard BIOS while the retraces go on: the frames stay
 // the picture of the moment (duplicates), until the next key ends the pause.
 TEST(LibretroCore, PauseHoldsTheFireUntilTheNextKey) {
@@ -217,7 +221,6 @@ TEST(LibretroCore, PauseHoldsTheFireUntilTheNextKey) {
   for (int n = 0; n < 10 && !moved; ++n) moved = !(picture_of(core.run()) == held);
   EXPECT_TRUE(moved) << "the pause did not end";
 }
-
 
 // A reset starts the intro again from its first retrace, telling the frontend the geometry
 // again where it changes from the one it was last told.

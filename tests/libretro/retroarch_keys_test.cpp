@@ -50,12 +50,12 @@ TEST(RetroArchKeys, AKeyEndsTheFireAndTheNextOneTheCore) {
   window_test::XServer server;
   std::string error;
   ASSERT_TRUE(server.start(1024, 768, true, error)) << error;
-  test_support::Child retroarch({.arguments = {"dbus-run-session", "--", "retroarch", "--verbose", "--config", config, "-L",
-                                               test_libretro::core_path("zendok")},
-                                 .environment = server.environment({"HOME=" + home.path(),
-                                                                    "XDG_CONFIG_HOME=" + home.file(".config")}),
-                                 .only_this_environment = true,
-                                 .log_file = log});
+  test_support::Child retroarch(
+      {.arguments = {"dbus-run-session", "--", "retroarch", "--verbose", "--config", config, "-L",
+                     test_libretro::core_path("zendok")},
+       .environment = server.environment({"HOME=" + home.path(), "XDG_CONFIG_HOME=" + home.file(".config")}),
+       .only_this_environment = true,
+       .log_file = log});
   const std::optional<std::string> window = server.find_window("retroarch", 60s);
   ASSERT_TRUE(window.has_value()) << read_all(log);
   ASSERT_TRUE(log_shows(log, "Game Focus => ON", retroarch, 60s)) << read_all(log);

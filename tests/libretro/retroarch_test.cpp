@@ -49,21 +49,26 @@ TEST_P(RetroArchScreenshot, IsTheHeadlessPictureOfThatRetrace) {
                            "input_driver = \"null\"\n"
                            "video_gpu_screenshot = \"false\"\n"
                            "config_save_on_exit = \"false\"\n"
-                           "screenshot_directory = \"" << shots.string() << "\"\n"
+                           "screenshot_directory = \""
+                        << shots.string()
+                        << "\"\n"
                            "global_core_options = \"true\"\n"
-                           "core_options_path = \"" << options.string() << "\"\n";
+                           "core_options_path = \""
+                        << options.string() << "\"\n";
   std::ofstream(options) << c.intro << "_start_time = \"21:30\"\n";
 
   // The first frame from c.frames on that shows a new picture: a screenshot one frame early
   // or late would then differ.
   const HeadlessRun reference = headless(c.intro, "21:30", c.frames + 500);
   uint64_t frames = c.frames;
-  while (frames < reference.pictures.size() && reference.pictures[frames - 1] == reference.pictures[frames - 2]) ++frames;
+  while (frames < reference.pictures.size() && reference.pictures[frames - 1] == reference.pictures[frames - 2])
+    ++frames;
   ASSERT_LT(frames, reference.pictures.size()) << "no new picture after frame " << c.frames;
 
   test_support::Command command;
-  command.arguments = {"dbus-run-session", "--", "retroarch", "--config", config.string(), "-L", core_path(c.intro),
-                       "--max-frames=" + std::to_string(frames), "--max-frames-ss"};
+  command.arguments = {"dbus-run-session", "--", "retroarch",        "--config",
+                       config.string(),    "-L", core_path(c.intro), "--max-frames=" + std::to_string(frames),
+                       "--max-frames-ss"};
   command.environment = {"HOME=" + home.path.string(), "XDG_CONFIG_HOME=" + (home.path / ".config").string(), "DISPLAY",
                          "WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS"};
   command.errors_with_output = true;
@@ -80,11 +85,14 @@ TEST_P(RetroArchScreenshot, IsTheHeadlessPictureOfThatRetrace) {
   ASSERT_TRUE(png.has_value()) << error;
 
   const Picture shot{static_cast<unsigned>(png->width), static_cast<unsigned>(png->height), png->pixels};
-  EXPECT_TRUE(shot == reference.pictures[frames - 1]) << "the screenshot is not the headless picture of retrace " << frames;
+  EXPECT_TRUE(shot == reference.pictures[frames - 1])
+      << "the screenshot is not the headless picture of retrace " << frames;
 }
 
 INSTANTIATE_TEST_SUITE_P(Cores, RetroArchScreenshot,
                          testing::Values(ScreenshotCase{"zendok", 701}, ScreenshotCase{"lumora", 701}),
-                         [](const testing::TestParamInfo<ScreenshotCase>& info) { return std::string(info.param.intro); });
+                         [](const testing::TestParamInfo<ScreenshotCase>& info) {
+                           return std::string(info.param.intro);
+                         });
 
 }  // namespace

@@ -4,8 +4,8 @@
 
 namespace host::libretro {
 
-extern const char core_name[];     // the program's name: "zendok"
-extern const char core_title[];    // as the frontend lists it: "Zendok"
+extern const char core_name[];   // the program's name: "zendok"
+extern const char core_title[];  // as the frontend lists it: "Zendok"
 extern const char core_version[];
 
 }  // namespace host::libretro

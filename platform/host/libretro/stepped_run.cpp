@@ -60,7 +60,9 @@ class SteppedRun::Display final : public host::Display {
 };
 
 SteppedRun::SteppedRun(std::function<void()> main_routine, Settings settings)
-    : main_routine_(std::move(main_routine)), settings_(std::move(settings)), display_(std::make_unique<Display>(*this)) {}
+    : main_routine_(std::move(main_routine)),
+      settings_(std::move(settings)),
+      display_(std::make_unique<Display>(*this)) {}
 
 SteppedRun::~SteppedRun() {
   {
