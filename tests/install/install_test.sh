@@ -21,6 +21,9 @@ source "$(dirname "${BASH_SOURCE[0]}")/../support/case_checks.sh"
 # Whether this build has the video module (it is built where libav's development files are).
 video=""
 [ -f "$build/programs/zendok-video.so" ] && video=yes
+# Whether it has the libretro cores (built where libretro.h is).
+libretro=""
+[ -f "$build/libretro/zendok_libretro.so" ] && libretro=yes
 
 # Runs an installed zendok headless from an unrelated folder: credits reached, exit code 0,
 # the capture in that folder.
@@ -182,11 +185,27 @@ case "$case_name" in
       dpkg-deb -x "$video_deb" "$work/root" || { fail "dpkg-deb -x failed"; exit 1; }
       [ -s "$work/root/usr/share/doc/zendok-intros-video/copyright" ] || fail "no copyright file in the video package"
     fi
+    # The libretro cores, a package of their own that suggests RetroArch: each core and its
+    # .info file where Debian's RetroArch looks for them.
+    if [ -n "$libretro" ]; then
+      libretro_deb="$(ls "$work/package"/zendok-intros-libretro_*.deb 2>/dev/null | head -n 1)"
+      [ -n "$libretro_deb" ] || { fail "no libretro package made"; exit 1; }
+      [ "$(dpkg-deb -f "$libretro_deb" Suggests)" = retroarch ] || fail "the libretro package's Suggests: $(dpkg-deb -f "$libretro_deb" Suggests)"
+      ! dpkg-deb -f "$libretro_deb" Depends | grep -q "zendok-intros" || fail "the libretro package needs the main one"
+      dpkg-deb -x "$libretro_deb" "$work/root" || { fail "dpkg-deb -x failed"; exit 1; }
+      for name in lumora vusk zendok; do
+        core="$work/root/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/libretro/${name}_libretro.so"
+        nm -D --defined-only "$core" 2>/dev/null | grep -q ' retro_run$' || fail "no core ${name}_libretro.so"
+        grep -qx 'supports_no_game = "true"' "$work/root/usr/share/libretro/info/${name}_libretro.info" 2>/dev/null ||
+          fail "no ${name}_libretro.info starting without content"
+      done
+      [ -s "$work/root/usr/share/doc/zendok-intros-libretro/copyright" ] || fail "no copyright file in the libretro package"
+    fi
     check_runs "$work/root/usr"
     check_files "$work/root/usr" "lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/zendok" "$dos_programs"
     check_desktop "$work/root/usr"
     # The private modules need no ldconfig, so there are no maintainer scripts at all.
-    for package in "$deb" ${video_deb:-}; do
+    for package in "$deb" ${video_deb:-} ${libretro_deb:-}; do
       rm -rf "$work/control"
       dpkg-deb -e "$package" "$work/control"
       for script in preinst postinst prerm postrm; do
@@ -207,7 +226,7 @@ case "$case_name" in
       fail "the changelog is not dated 2026: $(gzip -dc "$work/root/usr/share/doc/zendok-intros/changelog.gz" | grep '^ -- ')"
     # lintian, on every package made: no warning, no error, no hardening tag. Its whole
     # report is printed.
-    lintian --tag-display-limit 0 -I "$deb" ${video_deb:-} >"$work/lintian.log" 2>&1
+    lintian --tag-display-limit 0 -I "$deb" ${video_deb:-} ${libretro_deb:-} >"$work/lintian.log" 2>&1
     status=$?
     echo "lintian says:"
     grep -v 'running with root privileges' "$work/lintian.log"

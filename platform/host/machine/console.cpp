@@ -13,8 +13,9 @@ using host::Machine;
 using host::machine;
 using host::OperationKind;
 
-// The start of this executable's image, for the code location of a runtime error.
-extern "C" char __executable_start[];
+// The start of this image (the program, or the libretro core it is linked into), for the
+// code location of a runtime error: the linker's name for its ELF header, in both.
+extern "C" char __ehdr_start[];
 
 namespace {
 
@@ -242,7 +243,7 @@ MemoryBlock request_memory(uint16_t bytes) {
     uintptr_t location = 0;
 #else
     uintptr_t location = reinterpret_cast<uintptr_t>(__builtin_return_address(0)) -
-                         reinterpret_cast<uintptr_t>(__executable_start);
+                         reinterpret_cast<uintptr_t>(__ehdr_start);
 #endif
     char text[48];
     snprintf(text, sizeof text, "Runtime error 203 at %04X:%04X.\r\n", static_cast<unsigned>((location >> 16) & 0xFFFF),

@@ -96,7 +96,8 @@ Machine::Machine(const RunOptions& options, Outputs& outputs)
       resumed_wall_(wall_start_),
       start_time_(options.settings.time ? *options.settings.time : local_time_now()) {
   keyboard.reset(enter_held_at_start(options.settings));
-  if (outputs_.recorder || live_) watch_ = std::make_unique<PictureWatch>();
+  // A display that is handed pictures needs them numbered, live or not.
+  if (outputs_.recorder || live_ || (display_ != nullptr && display_->wants_rgb())) watch_ = std::make_unique<PictureWatch>();
 }
 
 const PictureWatch& Machine::watch() const {
