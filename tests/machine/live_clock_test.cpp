@@ -29,7 +29,7 @@ class LateDisplay final : public host::Display {
       : late_(late), timing_{keeps_limit, work_takes_time, granularity} {}
 
   bool live() const override { return true; }
-  host::LiveTiming live_timing() const override { return timing_; }
+  host::DisplayTiming timing() const override { return timing_; }
   void begin(WallClock::time_point wall_start) override {
     starts.push_back(wall_start);
     woke_ = wall_start;
@@ -55,7 +55,7 @@ class LateDisplay final : public host::Display {
 
  private:
   WallClock::duration late_;
-  host::LiveTiming timing_;
+  host::DisplayTiming timing_;
   WallClock::time_point woke_;
 };
 

@@ -48,7 +48,7 @@ class BrowserDisplay final : public Display {
   // (a key byte, a timer that woke a little early) counts as met instead: a picture handed
   // over that early is drawn at the same animation frame, and the program's timeline is the
   // headless one either way.
-  LiveTiming live_timing() const override {
+  DisplayTiming timing() const override {
     return {.keeps_limit = limited_, .work_takes_time = false, .wait_granularity = milliseconds(1)};
   }
   bool wants_rgb() const override { return true; }

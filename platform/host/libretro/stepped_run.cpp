@@ -15,8 +15,8 @@ class SteppedRun::Display final : public host::Display {
   explicit Display(SteppedRun& run) : run_(run) {}
 
   bool live() const override { return false; }
-  // A core plays until the user ends it; the frontend has its own ways to stop it.
-  bool keeps_limit() const override { return false; }
+  // A core plays until the user ends it (the default timing keeps no limit); the frontend
+  // has its own ways to stop it.
   bool wants_rgb() const override { return true; }
 
   void show(const Adapter&, const RgbPicture* rgb, uint64_t retrace, const PictureWatch& pictures) override {

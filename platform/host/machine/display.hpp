@@ -16,10 +16,11 @@ namespace host {
 
 using WallClock = std::chrono::steady_clock;
 
-// How a live display's clock differs from a PC's; only the browser page answers otherwise.
-struct LiveTiming {
+// How a display's clock differs from a PC's: headless keeps the limit, and the browser page
+// answers otherwise in all three.
+struct DisplayTiming {
   // Whether ZENDOK_LIMIT ends the run, as it always ends a headless one (the browser page
-  // asks for it when given a limit).
+  // asks for it when given a limit; a libretro core plays until the frontend stops it).
   bool keeps_limit = false;
   // Whether the program's own work between operations takes time on its clock, as on a PC,
   // where a slow program misses retraces. The browser page says no: there the program's
@@ -40,8 +41,8 @@ class Display {
   // Headless runs on virtual time, as fast as the machine goes.
   virtual bool live() const = 0;
 
-  // Live displays: how their clock differs from a PC's.
-  virtual LiveTiming live_timing() const { return {}; }
+  // How the display's clock differs from a PC's (work and waits matter on live ones only).
+  virtual DisplayTiming timing() const { return {}; }
 
   // The run begins: retrace n is due at wall_start + retrace_start_ns(n).
   virtual void begin(WallClock::time_point wall_start) { (void)wall_start; }

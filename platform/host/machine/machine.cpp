@@ -89,9 +89,9 @@ Machine::Machine(const RunOptions& options, Outputs& outputs)
       headless_(options.display != nullptr ? nullptr : open_headless_display()),
       display_(options.display != nullptr ? options.display : headless_.get()),
       live_(display_->live()),
-      limited_(!live_ || display_->live_timing().keeps_limit),
-      work_takes_time_(live_ && display_->live_timing().work_takes_time),
-      wait_granularity_(live_ ? display_->live_timing().wait_granularity : WallClock::duration::zero()),
+      limited_(display_->timing().keeps_limit),
+      work_takes_time_(live_ && display_->timing().work_takes_time),
+      wait_granularity_(live_ ? display_->timing().wait_granularity : WallClock::duration::zero()),
       wall_start_(WallClock::now()),
       resumed_wall_(wall_start_),
       start_time_(options.settings.time ? *options.settings.time : local_time_now()) {
