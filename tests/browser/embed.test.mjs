@@ -1,18 +1,34 @@
 // The embed: an intro in another site's <iframe>, without the bar, filling its frame at 4:3,
 // started only once it can be seen, telling the page around it when it starts and ends.
 import assert from 'node:assert/strict';
-import { test } from 'node:test';
+import fs from 'node:fs';
+import path from 'node:path';
+import { after, before, test } from 'node:test';
+import { pathToFileURL } from 'node:url';
 
-import { browserForFile } from './harness.mjs';
+import { serve } from '../../tools/web/serve.mjs';
+import { browserForFile, siteOnDisk, temporaryFolder } from './harness.mjs';
 
 const session = browserForFile();
 
-// A host page of another origin (the browser's blank page) with the documented snippet below
-// the fold, keeping every message the frame sends.
-async function hostPage(src, size = { width: 480, height: 300 }) {
-  const page = await session.browser.newPage();
-  await page.setViewport({ width: 800, height: 600 });
-  await page.setContent(`<!doctype html>
+// Host pages of another origin: a folder of their own, served on a port of its own.
+let hosts;
+let hostServer;
+let hostCount = 0;
+before(async () => {
+  hosts = temporaryFolder('hosts');
+  hostServer = await serve(hosts);
+});
+after(async () => {
+  await hostServer?.close();
+  fs.rmSync(hosts, { recursive: true, force: true });
+});
+
+// A host page (from the host server, or from disk) with the documented snippet below the
+// fold, keeping every message the frame sends.
+async function hostPage(src, size = { width: 480, height: 300 }, { fromDisk = false } = {}) {
+  const name = `host-${++hostCount}.html`;
+  fs.writeFileSync(path.join(hosts, name), `<!doctype html>
 <body style="margin:0">
 <div style="height:2000px">above the fold</div>
 <iframe src="${src}" width="${size.width}" height="${size.height}" style="border:0" allow="fullscreen" title="intro"></iframe>
@@ -23,6 +39,9 @@ addEventListener('message', (event) => {
 });
 </script>
 </body>`);
+  const page = await session.browser.newPage();
+  await page.setViewport({ width: 800, height: 600 });
+  await page.goto(fromDisk ? pathToFileURL(path.join(hosts, name)).href : hostServer.url + name);
   const handle = await page.$('iframe');
   const frame = await handle.contentFrame();
   await frame.waitForFunction(() => window.introPage !== undefined, { timeout: 20000 });
@@ -73,4 +92,23 @@ test('a bad embed value is refused on the page and to the parent', async () => {
   assert.equal(await frame.evaluate(() => introPage.error), error);
   assert.deepEqual(await page.evaluate(() => messages), [{ source: 'zendok-intro', intro: 'vusk', event: 'refused', error }]);
   await page.close();
+});
+
+test("the frame's messages go to its parent's origin only, and to anyone only from disk", async () => {
+  const cases = [
+    [`${session.server.url}zendok.html?embed&limit=1s`, {}, new URL(hostServer.url).origin],
+    [`${siteOnDisk}zendok.html?embed&limit=1s`, { fromDisk: true }, '*'],
+  ];
+  for (const [src, where, origin] of cases) {
+    const { page, handle, frame } = await hostPage(src, undefined, where);
+    // The frame's parent, replaced by one that notes where each message was addressed.
+    await frame.evaluate(() => {
+      window.addressed = [];
+      window.parent = { postMessage: (message, target) => addressed.push([message.event, target]) };
+    });
+    await handle.evaluate((element) => element.scrollIntoView());
+    await frame.waitForFunction(() => addressed.some(([event]) => event === 'end'), { timeout: 30000 });
+    assert.deepEqual(await frame.evaluate(() => addressed), [['start', origin], ['end', origin]], src);
+    await page.close();
+  }
 });

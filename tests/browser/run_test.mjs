@@ -21,7 +21,7 @@ for (const intro of needsSite ? ['zendok', 'lumora', 'vusk'] : []) {
   if (!fs.existsSync(path.join(site, `${intro}.html`)))
     skip(`no ${intro}.html in ${site}; the build makes the site when Debian's emscripten is installed (./intro test installs it)`);
 }
-for (const module of ['puppeteer-core', 'serve-static']) {
+for (const module of ['puppeteer-core', 'send']) {
   if (!fs.existsSync(path.join(root, 'node_modules', module)))
     skip(`${module} is not installed; install it with: (cd ${root} && PUPPETEER_SKIP_DOWNLOAD=1 npm ci)`);
 }

@@ -4,11 +4,12 @@
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import http from 'node:http';
+import { spawn, spawnSync } from 'node:child_process';
 import net from 'node:net';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
 
-import { serve } from '../../tools/web/serve.mjs';
+import { connectionLimit, serve } from '../../tools/web/serve.mjs';
 import { temporaryFolder } from './harness.mjs';
 
 const secret = 'outside the site';
@@ -16,7 +17,8 @@ let folder;
 let server;
 let port;
 
-// site/ with an index, a dot file, links inside and out, a link loop; secret.txt beside it.
+// site/ with an index, a dot file, links inside and out, a link loop, a FIFO; secret.txt
+// beside it.
 before(async () => {
   folder = temporaryFolder('server');
   const site = path.join(folder, 'site');
@@ -32,6 +34,7 @@ before(async () => {
   fs.symlinkSync('index.html', path.join(site, 'same.html'));
   fs.symlinkSync('loop-b', path.join(site, 'loop-a'));
   fs.symlinkSync('loop-a', path.join(site, 'loop-b'));
+  assert.equal(spawnSync('mkfifo', [path.join(site, 'pipe.html')]).status, 0, 'mkfifo');
   server = await serve(site);
   port = new URL(server.url).port;
 });
@@ -86,6 +89,7 @@ test('hostile requests get their 4xx, nothing from outside the site, and the ser
     [`GET /${'a'.repeat(8000)}`, 404],
     ['POST /', 405],
     ['DELETE /index.html', 405],
+    ['GET /pipe.html', 404],
   ];
   // A file the server may not read (root reads them all).
   if (process.getuid() !== 0) {
@@ -98,6 +102,8 @@ test('hostile requests get their 4xx, nothing from outside the site, and the ser
     assert.equal(answer.status, status, label);
     assert.ok(!answer.body.includes(secret), `${label}: served what lies outside`);
     if (body) assert.match(answer.body, new RegExp(body), label);
+    // Production error pages: the status's words, no stack, no path.
+    if (status >= 400) assert.doesNotMatch(answer.body, /serve\.mjs|node:|\/tmp\/| at /, label);
   }
   // Garbage that is no request at all: that connection is closed, the next one served.
   assert.equal((await raw('\x01\x02 not http')).status, 400);
@@ -133,4 +139,58 @@ test('the server keeps nothing per request: memory stays flat over 20,000 long p
   connections.destroy();
   // 20,000 paths of 8 KB kept would be 160 MB; a few MB is the heap's own noise.
   assert.ok(grown < 8 * 1024 * 1024, `the heap grew ${(grown / 1048576).toFixed(1)} MB`);
+});
+
+// Connections that send nothing: those beyond the cap are closed at once, the rest soon, and
+// then the server answers again; a FIFO asked for by several at once hangs nothing.
+test('connections are capped, headerless ones dropped, a FIFO hangs nothing', async () => {
+  const idle = () =>
+    new Promise((resolve, reject) => {
+      const socket = net.connect(port, '127.0.0.1');
+      socket.on('error', () => {});
+      socket.once('connect', () => resolve(socket));
+      socket.once('close', () => reject(new Error('closed before it connected')));
+    });
+  const closed = (socket) =>
+    new Promise((resolve, reject) => {
+      if (socket.destroyed) resolve();
+      socket.once('close', resolve);
+      // A guard for the old server, which kept them 60 s and more.
+      setTimeout(() => reject(new Error('an idle connection was kept')), 20000).unref();
+    });
+  const sockets = [];
+  for (let i = 0; i < connectionLimit + 4; ++i) sockets.push(await idle());
+  await Promise.all(sockets.slice(connectionLimit).map(closed));
+  await Promise.all(sockets.map(closed));
+  const answers = await Promise.all([...Array(4).fill('GET /pipe.html'), 'GET /'].map(raw));
+  assert.deepEqual(answers.map((answer) => answer.status), [404, 404, 404, 404, 200]);
+});
+
+// A link swapped between a file of the site and one outside, as fast as it goes, while it is
+// asked for: each answer is the file inside or a 404, never the one outside.
+test('a symbolic link swapped during requests never serves what lies outside', async () => {
+  const site = path.join(folder, 'site');
+  fs.writeFileSync(path.join(site, 'inside.txt'), 'inside');
+  const swapper = spawn(process.execPath, ['-e', `
+    const fs = require('node:fs');
+    const site = ${JSON.stringify(site)};
+    fs.symlinkSync('inside.txt', site + '/in.link');
+    fs.symlinkSync('../secret.txt', site + '/out.link');
+    for (;;) {
+      fs.linkSync(site + '/in.link', site + '/swap.new');
+      fs.renameSync(site + '/swap.new', site + '/swap.txt');
+      fs.linkSync(site + '/out.link', site + '/swap.new');
+      fs.renameSync(site + '/swap.new', site + '/swap.txt');
+    }`], { stdio: 'ignore' });
+  try {
+    const statuses = new Set();
+    for (let i = 0; i < 400; ++i) {
+      const answer = await raw('GET /swap.txt');
+      assert.ok(!answer.body.includes(secret), 'served what lies outside');
+      statuses.add(answer.status);
+    }
+    assert.ok([...statuses].every((status) => status === 200 || status === 404), [...statuses].join());
+  } finally {
+    swapper.kill();
+  }
 });

@@ -1,5 +1,6 @@
 // URL parameters are the environment's settings: a bad one gives the native program's own
-// one-line error on the page, and nothing runs.
+// one-line error on the page, naming the parameter where the native line names the variable,
+// and nothing runs.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
@@ -32,15 +33,17 @@ test('a bad value gives the native one-line error and runs nothing', async () =>
     assert.equal(native.exitCode, 2);
     assert.ok(native.line !== '' && !native.line.includes('\n'), native.line);
     const state = await refusal(name, '?' + new URLSearchParams(parameters));
-    assert.deepEqual(state, { phase: 'refused', error: native.line, shown: 0, drawn: 0, stageHidden: true });
+    const error = native.line.replace(/^ZENDOK_([A-Z]+):/, (_, variable) => `URL parameter "${variable.toLowerCase()}":`);
+    assert.notEqual(error, native.line, native.line);
+    assert.deepEqual(state, { phase: 'refused', error, shown: 0, drawn: 0, stageHidden: true });
   }
 });
 
 test('parameters the page has no use for are refused on one line', async () => {
   const cases = [
-    ['?capture=run.gif', 'ZENDOK_CAPTURE: the page writes no files; run the native program headless for a capture'],
-    ['?time=12:00&trace=run.trace', 'ZENDOK_TRACE: the page writes no files; run the native program headless for a trace'],
-    ['?tiem=12:00', 'URL parameter "tiem" is unknown (use time, keys or limit)'],
+    ['?capture=run.gif', 'URL parameter "capture": the page writes no files; run the native program headless for a capture'],
+    ['?time=12:00&trace=run.trace', 'URL parameter "trace": the page writes no files; run the native program headless for a trace'],
+    ['?tiem=12:00', 'URL parameter "tiem" is unknown (use time, keys, limit or embed)'],
     ['?time=12:00&time=13:00', 'URL parameter "time" is given twice'],
   ];
   for (const [query, error] of cases) {

@@ -45,14 +45,14 @@ TEST(UrlSettings, WithoutParametersThePagePlaysUnlimited) {
   }
 }
 
-TEST(UrlSettings, BadValuesGiveTheEnvironmentsErrorLines) {
+TEST(UrlSettings, BadValuesGiveTheEnvironmentsErrorLinesNamingTheParameter) {
   const struct {
     Parameters parameters;
     const char* error;
   } cases[] = {
-      {{{"time", "24:00"}}, "ZENDOK_TIME: \"24:00\": hour 24 out of range (0..23)"},
-      {{{"keys", "3x:enter"}}, "ZENDOK_KEYS: item 1 \"3x:enter\": unknown time unit \"x\" (use s, ms or f)"},
-      {{{"limit", "2.5f"}}, "ZENDOK_LIMIT: \"2.5f\": a retrace count must be a whole number"},
+      {{{"time", "24:00"}}, "URL parameter \"time\": \"24:00\": hour 24 out of range (0..23)"},
+      {{{"keys", "3x:enter"}}, "URL parameter \"keys\": item 1 \"3x:enter\": unknown time unit \"x\" (use s, ms or f)"},
+      {{{"limit", "2.5f"}}, "URL parameter \"limit\": \"2.5f\": a retrace count must be a whole number"},
   };
   for (const auto& c : cases) {
     PageSettings page;
@@ -65,14 +65,14 @@ TEST(UrlSettings, UnknownRepeatedAndFileParametersAreRefused) {
     Parameters parameters;
     const char* error;
   } cases[] = {
-      {{{"tiem", "12:00"}}, "URL parameter \"tiem\" is unknown (use time, keys or limit)"},
-      {{{"display", "window"}}, "URL parameter \"display\" is unknown (use time, keys or limit)"},
-      {{{"ZENDOK_TIME", "12:00"}}, "URL parameter \"ZENDOK_TIME\" is unknown (use time, keys or limit)"},
+      {{{"tiem", "12:00"}}, "URL parameter \"tiem\" is unknown (use time, keys, limit or embed)"},
+      {{{"display", "window"}}, "URL parameter \"display\" is unknown (use time, keys, limit or embed)"},
+      {{{"ZENDOK_TIME", "12:00"}}, "URL parameter \"ZENDOK_TIME\" is unknown (use time, keys, limit or embed)"},
       {{{"time", "12:00"}, {"time", "13:00"}}, "URL parameter \"time\" is given twice"},
-      {{{"capture", "run.gif"}}, "ZENDOK_CAPTURE: the page writes no files; run the native program headless for a capture"},
-      {{{"trace", "run.trace"}}, "ZENDOK_TRACE: the page writes no files; run the native program headless for a trace"},
+      {{{"capture", "run.gif"}}, "URL parameter \"capture\": the page writes no files; run the native program headless for a capture"},
+      {{{"trace", "run.trace"}}, "URL parameter \"trace\": the page writes no files; run the native program headless for a trace"},
       // Refused beside good settings too: nothing runs.
-      {{{"time", "12:00"}, {"trace", "t"}}, "ZENDOK_TRACE: the page writes no files; run the native program headless for a trace"},
+      {{{"time", "12:00"}, {"trace", "t"}}, "URL parameter \"trace\": the page writes no files; run the native program headless for a trace"},
   };
   for (const auto& c : cases) {
     PageSettings page;

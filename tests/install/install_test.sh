@@ -149,6 +149,50 @@ case "$case_name" in
       [ "$(tr '\n' ' ' <"$work/left")" = ". ./earlier.txt " ] || fail "a failed install left: $(tr '\n' ' ' <"$work/left")"
       [ -z "$(ls -A "$work/tmp")" ] || fail "a failed install left its staging folder: $(ls -A "$work/tmp")"
     fi
+    # An install stopped by a signal takes back what it added, wherever the signal comes:
+    # just after a folder was made, just after a file was copied, and once more during the
+    # clean-up. Stand-ins for mkdir, cp and rmdir run the real command, then send the signal
+    # to the install when the install folder is their Nth argument of the kind.
+    mkdir -p "$work/shims" "$work/signal-tmp"
+    for command in mkdir cp rmdir; do
+      cat >"$work/shims/$command" <<'SHIM'
+#!/bin/bash
+name="$(basename "$0")"
+"/usr/bin/$name" "$@"
+status=$?
+if [[ "${!#}" == "$SHIM_UNDER"/* ]]; then
+  count=$(($(cat "$SHIM_COUNTS/$name" 2>/dev/null || echo 0) + 1))
+  echo "$count" >"$SHIM_COUNTS/$name"
+  [ "$name" = "$SHIM_COMMAND" ] && [ "$count" -eq "$SHIM_AT" ] && kill -s "$SHIM_SIGNAL" "$PPID"
+  [ "$name" = rmdir ] && [ "$count" -eq 1 ] && [ -n "$SHIM_AGAIN" ] && kill -s "$SHIM_AGAIN" "$PPID"
+fi
+exit "$status"
+SHIM
+      chmod +x "$work/shims/$command"
+    done
+    # signal, command, its run that brings the signal, a signal sent again from the clean-up
+    while read -r signal command at again; do
+      [ "$again" = - ] && again=""
+      rm -rf "$work/signalled" "$work/counts"
+      mkdir -p "$work/signalled" "$work/counts"
+      echo kept >"$work/signalled/earlier.txt"
+      (cd "$work/clone" && PATH="$work/shims:$PATH" TMPDIR="$work/signal-tmp" SHIM_UNDER="$work/signalled" \
+        SHIM_COUNTS="$work/counts" SHIM_COMMAND="$command" SHIM_AT="$at" SHIM_SIGNAL="$signal" SHIM_AGAIN="$again" \
+        timeout 600 ./intro install "$work/signalled/prefix" </dev/null >"$work/signalled.log" 2>&1)
+      code=$?
+      what="$signal after $command number $at${again:+, $again during the clean-up}"
+      [ "$code" -eq $((128 + $(kill -l "$signal"))) ] || fail "install, $what: exit code $code: $(cat "$work/signalled.log")"
+      left="$(cd "$work/signalled" && find . | LC_ALL=C sort | tr '\n' ' ')"
+      [ "$left" = ". ./earlier.txt " ] || fail "install, $what: left $(head -c 300 <<<"$left")"
+      [ -z "$(ls -A "$work/signal-tmp")" ] || fail "install, $what: left its staging folder"
+    done <<'CASES'
+TERM mkdir 1 -
+HUP mkdir 6 -
+INT cp 1 -
+TERM cp 40 HUP
+QUIT cp 12 TERM
+USR1 cp 3 INT
+CASES
     ;;
   deb)
     # The package preset's build, as ./intro package makes it (hardened, stripped, under

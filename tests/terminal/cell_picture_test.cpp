@@ -102,13 +102,14 @@ TEST(CellPicture, TooSmallATerminalGetsTheWholeMessageWrappedToItsWidth) {
     unsigned columns, rows;
     std::vector<std::string> lines;  // the message's rows, blanks around them taken off; none: cut
   } cases[] = {
-      {39, 25, {"terminal too small: 40 x 12 at least"}},
-      {80, 11, {"terminal too small: 40 x 12 at least"}},
-      {30, 10, {"terminal too small: 40 x 12", "at least"}},
-      {20, 5, {"terminal too small:", "40 x 12 at least"}},
-      {8, 5, {"terminal", "too", "small:", "40 x 12", "at least"}},
-      {6, 12, {"termin", "al too", "small:", "40", "x 12", "at", "least"}},
+      {39, 25, {"this terminal is 39 x 25; the intro", "needs 40 x 12"}},
+      {80, 11, {"this terminal is 80 x 11; the intro needs 40 x 12"}},
+      {30, 10, {"this terminal is 30 x 10; the", "intro needs 40 x 12"}},
+      {20, 7, {"this terminal is", "20 x 7; the intro", "needs 40 x 12"}},
+      {9, 9, {"this", "terminal", "is 9 x 9;", "the intro", "needs", "40 x 12"}},
+      {6, 12, {"this", "termin", "al is", "6", "x 12;", "the", "intro", "needs", "40", "x 12"}},
       {12, 3, {}},
+      {20, 2, {}},
       {1, 1, {}},
   };
   for (const Case& c : cases) {

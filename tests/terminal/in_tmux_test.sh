@@ -301,18 +301,19 @@ case "$case_name" in
     [ "$(tmx capture-pane -p | wc -l)" -eq 50 ] || fail "the pane is not 50 rows"
     [ "$(widths | sed -n 50p)" -gt 120 ] || fail "the fire does not reach the new bottom row"
     tmx resize-window -x 30 -y 10
-    wait_for_text 'terminal too small' 5
+    wait_for_text 'intro needs 40 x 12' 5
     tmx resize-window -x 80 -y 25
-    message_gone() { ! tmx capture-pane -p | grep -qF 'too small'; }
+    message_gone() { ! tmx capture-pane -p | grep -qF 'intro needs'; }
     eventually 10 message_gone || fail "the message stays after growing back"
     tmx send-keys space
     wait_end 10
     expect_restored 0
     ;;
   too-small)
-    # Too small a terminal is told so in full: at 30 x 10 on two lines; at 10 x 2, where even
-    # wrapped it cannot be had whole, again on the normal screen once the terminal is given back.
-    too_small='terminal too small: 40 x 12 at least'
+    # Too small a terminal is told so in full, with its size: at 30 x 10 on two lines; at
+    # 10 x 2, where even wrapped it cannot be had whole, again on the normal screen once the
+    # terminal is given back.
+    too_small='this terminal is 30 x 10; the intro needs 40 x 12'
     start "$zendok" COLORTERM=truecolor
     expect_taken_over
     wait_for_text "$half_block" 10
@@ -320,16 +321,19 @@ case "$case_name" in
     pane_words() { tmx capture-pane -p | tr -s ' \n' '  ' | sed 's/^ //; s/ $//'; }
     shown_whole() { [ "$(pane_words)" = "$too_small" ]; }
     eventually 10 shown_whole || fail "at 30 x 10 the pane says \"$(pane_words)\", not \"$too_small\""
-    tmx capture-pane -p | grep -qxF ' terminal too small: 40 x 12' || fail "the first line is not centred"
+    tmx capture-pane -p | grep -qxF 'this terminal is 30 x 10; the' || fail "the first line is not centred"
     tmx resize-window -x 10 -y 2
-    wait_for_text 'too small:' 5
+    narrow() { tmx capture-pane -p | grep -qx ' *this *'; }
+    eventually 10 narrow || fail "at 10 x 2 the pane says \"$(pane_words)\""
+
     tmx send-keys space
     wait_end 10
     # Given back at its new size.
     tmx resize-window -x 80 -y 25
     sed -i 's/rows 2; columns 10;/rows 25; columns 80;/' "$work/stty.after"
     expect_restored 0
-    tmx capture-pane -p -J -S - | grep -qxF "$too_small" || fail "not said on the normal screen after the run"
+    tmx capture-pane -p -J -S - | grep -qxF 'this terminal is 10 x 2; the intro needs 40 x 12' ||
+      fail "not said on the normal screen after the run"
     ;;
   *)
     echo "unknown case $case_name" >&2

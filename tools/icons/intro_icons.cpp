@@ -1,12 +1,17 @@
 // Makes an intro's icons from its own picture: the intro runs headless, as a capture with
 // ZENDOK_TIME=12:00 and ZENDOK_LIMIT=2s would, and its last picture is cropped to a square
-// and resized by nearest neighbour, so every icon is the picture's own pixels, sharp.
+// for each size and resized without mixing colours, so every icon pixel is one of the
+// picture's own pixels, sharp.
 //
-//   intro_icons NAME CX CY SIDE UNIT ICONS EMBED EMBED_SIZE SIZE...
+//   intro_icons NAME UNIT PICK ICONS EMBED EMBED_SIZE SIZE:CX:CY:SIDE[:REACH]...
 //
-// The icon of SIZE pixels shows the square of min(SIDE, SIZE * UNIT) picture pixels centred
-// on (CX, CY), UNIT being the side of the picture's own blocks (4 in the fire, 1 in text):
-// a whole number of icon pixels for every block, never a mixed one. Each goes to
+// The icon of SIZE pixels shows the square of SIDE picture pixels centred on (CX, CY). UNIT
+// is the side of the picture's own blocks (4 in the fire, 1 in text): each block becomes a
+// whole number of icon pixels, or each icon pixel stands for a whole number of blocks. PICK
+// says which picture pixel of its square an icon pixel takes: "centre", the one under its
+// centre, or "brightest", the brightest of its square widened by REACH picture pixels on
+// every side, so that line art one pixel thin, drawn in characters with gaps between them,
+// stays whole strokes when shrunk. Each goes to
 // ICONS/SIZExSIZE/apps/NAME.png; the one of EMBED_SIZE also to EMBED, as C++ for the window
 // to set as its own icon.
 
@@ -62,19 +67,35 @@ bool last_picture(const std::string& name, host::RgbPicture& picture) {
 }
 
 struct Crop {
-  int centre_x, centre_y, side, unit;
+  int size, centre_x, centre_y, side, reach;
 };
 
-// 0x00RRGGBB pixels of the icon of this size.
-std::vector<uint32_t> icon(const host::RgbPicture& picture, Crop crop, int size) {
-  const int shown = std::min(crop.side, size * crop.unit);
+int brightness(uint32_t pixel) { return int(pixel >> 16 & 255) * 3 + int(pixel >> 8 & 255) * 6 + int(pixel & 255); }
+
+// 0x00RRGGBB pixels of the icon of crop.size pixels. With a reach (0 or more), each icon
+// pixel takes the brightest picture pixel of its square widened by crop.reach on every side;
+// without (-1), the one under its centre.
+std::vector<uint32_t> icon(const host::RgbPicture& picture, Crop crop) {
+  const int size = crop.size, shown = crop.side, reach = crop.reach;
   const int left = std::clamp(crop.centre_x - shown / 2, 0, picture.width - shown);
   const int top = std::clamp(crop.centre_y - shown / 2, 0, picture.height - shown);
+  const auto at = [&](int x, int y) { return picture.pixels[static_cast<size_t>(y) * picture.width + x]; };
   std::vector<uint32_t> pixels(static_cast<size_t>(size) * size);
   for (int y = 0; y < size; ++y) {
     for (int x = 0; x < size; ++x) {
-      const int from_x = left + x * shown / size, from_y = top + y * shown / size;
-      pixels[static_cast<size_t>(y) * size + x] = picture.pixels[static_cast<size_t>(from_y) * picture.width + from_x];
+      uint32_t pixel = at(left + (2 * x + 1) * shown / (2 * size), top + (2 * y + 1) * shown / (2 * size));
+      if (reach >= 0) {
+        const int from_x = std::max(0, left + x * shown / size - reach);
+        const int to_x = std::min<int>(picture.width, left + (x + 1) * shown / size + reach);
+        const int from_y = std::max(0, top + y * shown / size - reach);
+        const int to_y = std::min<int>(picture.height, top + (y + 1) * shown / size + reach);
+        for (int py = from_y; py < to_y; ++py) {
+          for (int px = from_x; px < to_x; ++px) {
+            if (brightness(at(px, py)) > brightness(pixel)) pixel = at(px, py);
+          }
+        }
+      }
+      pixels[static_cast<size_t>(y) * size + x] = pixel;
     }
   }
   return pixels;
@@ -116,25 +137,32 @@ bool write_embedded(const std::filesystem::path& path, const std::string& name, 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 10) return fail("usage: intro_icons NAME CX CY SIDE UNIT ICONS EMBED EMBED_SIZE SIZE...");
-  const std::string name = argv[1];
-  const Crop crop{atoi(argv[2]), atoi(argv[3]), atoi(argv[4]), atoi(argv[5])};
-  const std::filesystem::path icons = argv[6], embed = argv[7];
-  const int embed_size = atoi(argv[8]);
+  if (argc < 8) return fail("usage: intro_icons NAME UNIT PICK ICONS EMBED EMBED_SIZE SIZE:CX:CY:SIDE[:REACH]...");
+  const std::string name = argv[1], pick = argv[3];
+  const int unit = atoi(argv[2]);
+  const std::filesystem::path icons = argv[4], embed = argv[5];
+  const int embed_size = atoi(argv[6]);
+  if (unit <= 0) return fail("a block side of " + std::string(argv[2]) + " pixels");
+  if (pick != "centre" && pick != "brightest") return fail("no way to pick a pixel called " + pick);
   host::RgbPicture picture;
   if (!last_picture(name, picture)) return fail("no picture of an intro named " + name);
-  if (crop.side <= 0 || crop.unit <= 0 || crop.side > picture.width || crop.side > picture.height)
-    return fail("a crop of " + std::to_string(crop.side) + " does not fit the picture");
   bool embedded = false;
-  for (int i = 9; i < argc; ++i) {
-    const int size = atoi(argv[i]);
-    const int shown = std::min(crop.side, size * crop.unit);
-    // Sharp only if every block of the picture becomes whole icon pixels.
-    if (size <= 0 || size * crop.unit % shown != 0) return fail("no sharp icon of " + std::string(argv[i]) + " pixels");
-    const std::vector<uint32_t> pixels = icon(picture, crop, size);
-    const std::string folder = std::to_string(size) + "x" + std::to_string(size);
-    if (!write_png(icons / folder / "apps" / (name + ".png"), pixels, size)) return fail("cannot write the icons");
-    if (size == embed_size) embedded = write_embedded(embed, name, pixels, size);
+  for (int i = 7; i < argc; ++i) {
+    Crop crop{0, 0, 0, 0, -1};  // no reach: the centre's pixel
+    const int fields =
+        sscanf(argv[i], "%d:%d:%d:%d:%d", &crop.size, &crop.centre_x, &crop.centre_y, &crop.side, &crop.reach);
+    if (fields != (pick == "brightest" ? 5 : 4) || (pick == "brightest" && crop.reach < 0))
+      return fail(std::string("a crop is SIZE:CX:CY:SIDE, and :REACH for the brightest, not ") + argv[i]);
+    if (crop.side <= 0 || crop.side > picture.width || crop.side > picture.height)
+      return fail("a crop of " + std::to_string(crop.side) + " does not fit the picture");
+    // Sharp only if every block becomes whole icon pixels, or every icon pixel whole blocks.
+    const int blocks = crop.side / unit;
+    if (crop.size <= 0 || crop.side % unit != 0 || (crop.size % blocks != 0 && blocks % crop.size != 0))
+      return fail("no sharp icon of " + std::to_string(crop.size) + " pixels from " + std::to_string(crop.side));
+    const std::vector<uint32_t> pixels = icon(picture, crop);
+    const std::string folder = std::to_string(crop.size) + "x" + std::to_string(crop.size);
+    if (!write_png(icons / folder / "apps" / (name + ".png"), pixels, crop.size)) return fail("cannot write the icons");
+    if (crop.size == embed_size) embedded = write_embedded(embed, name, pixels, crop.size);
   }
   if (!embedded) return fail("no icon of the size to embed was made, or it could not be written");
   return 0;

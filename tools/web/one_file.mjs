@@ -6,6 +6,7 @@
 //
 // TEMPLATE is intro.html.in; SITE_SOURCE holds page.css, page_stats.js, page.js and
 // intro_worker.js; MODULE_DIR the emscripten output INTRO.js and INTRO.wasm.
+import crypto from 'node:crypto';
 import fs from 'node:fs';
 import path from 'node:path';
 import zlib from 'node:zlib';
@@ -46,13 +47,25 @@ const parts = {
   '@INTRO_WASM@': packed(read(modules, `${intro}.wasm`)),
 };
 
-const html = fs.readFileSync(template, 'utf8').replace(/@[A-Z_]+@/g, (name) => {
+// The page's Content-Security-Policy admits its one inline style and its one script by
+// their hashes, filled in once the rest is in place.
+const hashes = { '@SCRIPT_HASH@': /<script>([\s\S]*?)<\/script>/, '@STYLE_HASH@': /<style>([\s\S]*?)<\/style>/ };
+let html = fs.readFileSync(template, 'utf8').replace(/@[A-Z_]+@/g, (name) => {
+  if (name in hashes) return name;
   if (!(name in parts)) {
     console.error(`one_file: ${template} names ${name}, which it does not know`);
     process.exit(1);
   }
   return parts[name];
 });
+for (const [name, element] of Object.entries(hashes)) {
+  const text = element.exec(html)?.[1];
+  if (text === undefined) {
+    console.error(`one_file: ${template} has no element for ${name}`);
+    process.exit(1);
+  }
+  html = html.replace(name, `'sha256-${crypto.createHash('sha256').update(text).digest('base64')}'`);
+}
 // Written beside its place and renamed, so that a broken build leaves no half page.
 const partial = `${output}.partial-${process.pid}`;
 fs.writeFileSync(partial, html);

@@ -1,25 +1,32 @@
-// The site's static server, on 127.0.0.1 at a port the system picks: serve-static answers
-// for the files, finalhandler for everything it refuses.
+// The site's static server, on 127.0.0.1 at a port the system picks: send answers for the
+// files, finalhandler (in production form: no stacks, no paths) for everything refused.
 //
 //   node tools/web/serve.mjs [SITE_DIR]     prints the URL and serves until stopped
 //
-// The browser tests and the benchmark start it the same way through serve(). Only files
-// whose real path lies inside the site are served: serve-static refuses `..`, but follows
-// symbolic links wherever they lead, so each path is resolved first. Nothing is kept per
-// request.
-import { promises as fs } from 'node:fs';
+// The browser tests and the benchmark start it the same way through serve(). Each file is
+// opened once, without waiting (a FIFO cannot hang it), and what was opened is checked: a
+// regular file whose real path lies inside the site. send then reads that open file through
+// its /proc/self/fd name, so a symbolic link swapped in after the check changes nothing.
+// Nothing is kept per request.
+import { constants, promises as fs } from 'node:fs';
 import { createServer } from 'node:http';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 
 import finalhandler from 'finalhandler';
-import serveStatic from 'serve-static';
+import mime from 'mime-types';
+import send from 'send';
+
+// At most this many connections at once; one that has sent no whole header within
+// headerSeconds is dropped.
+export const connectionLimit = 64;
+export const headerSeconds = 5;
 
 const httpError = (status) => Object.assign(new Error(`status ${status}`), { status, expose: false });
 
-// The file a request's path names in the site (as serve-static maps it), or an HTTP status
-// to answer instead.
-async function fileInSite(base, url) {
+// The file a request's path names in the site, opened: { file, name }, or an HTTP status to
+// answer instead.
+async function openInSite(base, url) {
   // Only the origin form (a path); the absolute form and `*` name nothing here.
   if (!url.startsWith('/')) return 400;
   let pathname;
@@ -29,45 +36,64 @@ async function fileInSite(base, url) {
     return 400;
   }
   if (pathname.includes('\0')) return 400;
-  const file = path.join(base, pathname.endsWith('/') ? pathname + 'index.html' : pathname);
-  let real;
+  if (pathname.endsWith('/')) pathname += 'index.html';
+  // Dot files and `..` are nobody's business.
+  if (pathname.split(/[\\/]/).some((part) => part.startsWith('.'))) return 404;
+  const name = path.join(base, pathname);
+  let file;
   try {
-    real = await fs.realpath(file);
-  } catch {
-    // Missing, or a loop of links.
-    return 404;
+    file = await fs.open(name, constants.O_RDONLY | constants.O_NONBLOCK | constants.O_NOCTTY);
+  } catch (error) {
+    // Missing, a loop of links, or a path through a file.
+    return ['ENOENT', 'ENOTDIR', 'ELOOP', 'ENAMETOOLONG'].includes(error.code) ? 404 : 500;
   }
-  return real === base || real.startsWith(base + path.sep) ? 0 : 404;
+  try {
+    const real = await fs.readlink(`/proc/self/fd/${file.fd}`);
+    if ((await file.stat()).isFile() && real.startsWith(base + path.sep)) return { file, name };
+  } catch {
+    // Checked or nothing.
+  }
+  await file.close();
+  return 404;
 }
 
 // Serves `root`; resolves to { url, close() } once listening.
 export async function serve(root) {
   const base = await fs.realpath(root);
-  const files = serveStatic(base, {
-    index: ['index.html'],
-    redirect: false,
-    fallthrough: false,
-    setHeaders: (response) => response.setHeader('Cache-Control', 'no-cache'),
-  });
-  const server = createServer((request, response) => {
-    const done = finalhandler(request, response, { onerror: () => {} });
+  const server = createServer({ headersTimeout: headerSeconds * 1000, requestTimeout: 30000,
+    connectionsCheckingInterval: 1000 }, (request, response) => {
+    const done = finalhandler(request, response, { env: 'production', onerror: () => {} });
     if (request.method !== 'GET' && request.method !== 'HEAD') {
       response.setHeader('Allow', 'GET, HEAD');
       done(httpError(405));
       return;
     }
-    fileInSite(base, request.url).then(
-      (status) => {
-        if (status !== 0) done(httpError(status));
-        else files(request, response, done);
+    openInSite(base, request.url).then(
+      (opened) => {
+        if (typeof opened === 'number') {
+          done(httpError(opened));
+          return;
+        }
+        const { file, name } = opened;
+        response.once('close', () => file.close().catch(() => {}));
+        response.setHeader('Content-Type', mime.contentType(path.extname(name)) || 'application/octet-stream');
+        response.setHeader('Cache-Control', 'no-cache');
+        send(request, `/proc/self/fd/${file.fd}`, { dotfiles: 'allow', index: false, redirect: false })
+          .on('error', done)
+          .pipe(response);
       },
       (error) => done(error),
     );
   });
-  // A connection that breaks or sends garbage ends that connection only.
+  server.maxConnections = connectionLimit;
+  // A connection that breaks or sends garbage ends that connection only; one that sent no
+  // whole header in time is dropped.
   server.on('clientError', (error, socket) => {
-    if (socket.writable) socket.end('HTTP/1.1 400 Bad Request\r\nConnection: close\r\n\r\n');
-    else socket.destroy();
+    if (socket.writable && error.code !== 'ERR_HTTP_REQUEST_TIMEOUT') {
+      socket.end('HTTP/1.1 400 Bad Request\r\nConnection: close\r\n\r\n');
+    } else {
+      socket.destroy();
+    }
   });
   await new Promise((resolve, reject) => {
     server.once('error', reject);

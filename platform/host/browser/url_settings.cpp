@@ -37,7 +37,7 @@ bool read_url_settings(const std::vector<UrlParameter>& parameters, PageSettings
     const UrlParameter& parameter = parameters[i];
     const Mapping* mapping = mapping_of(parameter.name);
     if (mapping == nullptr) {
-      error = "URL parameter " + quoted(parameter.name) + " is unknown (use time, keys or limit)";
+      error = "URL parameter " + quoted(parameter.name) + " is unknown (use time, keys, limit or embed)";
       return false;
     }
     for (size_t j = 0; j < i; ++j) {
@@ -48,7 +48,7 @@ bool read_url_settings(const std::vector<UrlParameter>& parameters, PageSettings
     }
     // An empty value counts as unset, as in the environment.
     if (mapping->refused != nullptr && !parameter.value.empty()) {
-      error = std::string(mapping->variable) + ": " + mapping->refused;
+      error = "URL parameter " + quoted(mapping->parameter) + ": " + mapping->refused;
       return false;
     }
   }
@@ -70,7 +70,17 @@ bool read_url_settings(const std::vector<UrlParameter>& parameters, PageSettings
   };
 
   PageSettings read;
-  if (!read_settings(environment, read.settings, error)) return false;
+  if (!read_settings(environment, read.settings, error)) {
+    // The reader's line names the variable; the user typed the parameter.
+    for (const Mapping& mapping : mappings) {
+      const std::string_view variable = mapping.variable;
+      if (error.compare(0, variable.size(), variable) == 0 && error.compare(variable.size(), 1, ":") == 0) {
+        error = "URL parameter " + quoted(mapping.parameter) + error.substr(variable.size());
+        break;
+      }
+    }
+    return false;
+  }
   const std::string* limit = value_of("limit");
   read.limited = limit != nullptr && !limit->empty();
   page = std::move(read);

@@ -52,7 +52,7 @@ void compose_message(CellPicture& picture) {
     return;
   }
   std::vector<std::string> lines;
-  for (std::string_view piece : too_small_pieces) wrap(piece, picture.columns, lines);
+  for (const std::string& piece : too_small_pieces(picture.columns, picture.rows)) wrap(piece, picture.columns, lines);
   picture.message_cut = lines.size() > picture.rows;
   const unsigned shown = std::min<unsigned>(static_cast<unsigned>(lines.size()), picture.rows);
   const unsigned top = (picture.rows - shown) / 2;
@@ -149,6 +149,17 @@ void compose_shrunk(const Adapter& adapter, ColourDepth depth, CellPicture& pict
 }
 
 }  // namespace
+
+std::vector<std::string> too_small_pieces(unsigned columns, unsigned rows) {
+  return {"this", "terminal", "is", std::to_string(columns) + " x " + std::to_string(rows) + ";",
+          "the", "intro", "needs", std::to_string(smallest_columns) + " x " + std::to_string(smallest_rows)};
+}
+
+std::string too_small_message(unsigned columns, unsigned rows) {
+  std::string message;
+  for (const std::string& piece : too_small_pieces(columns, rows)) message += (message.empty() ? "" : " ") + piece;
+  return message;
+}
 
 Cell make_cell(char32_t glyph, TermColour foreground, TermColour background, bool blink) {
   if (glyph == upper_half_block && foreground == background) glyph = U' ';

@@ -10,6 +10,7 @@
 
 #include <stdint.h>
 
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -52,7 +53,7 @@ struct CellPicture {
   bool cursor_shown = false;
   uint16_t cursor_column = 0;  // 0-based terminal cell
   uint16_t cursor_row = 0;
-  // The terminal is too small even for too_small_message, wrapped: it is said again once
+  // The terminal is too small even for too_small_message(), wrapped: it is said again once
   // the terminal is given back.
   bool message_cut = false;
 
@@ -61,9 +62,10 @@ struct CellPicture {
 };
 
 // The text shown in a terminal too small for the picture, centred and wrapped to its width
-// between the pieces (within a piece only where the piece alone is wider).
-inline constexpr const char* too_small_message = "terminal too small: 40 x 12 at least";
-inline constexpr std::string_view too_small_pieces[] = {"terminal", "too", "small:", "40 x 12", "at least"};
+// between the pieces (within a piece only where the piece alone is wider): "this terminal is
+// 30 x 10; the intro needs 40 x 12".
+std::vector<std::string> too_small_pieces(unsigned columns, unsigned rows);
+std::string too_small_message(unsigned columns, unsigned rows);
 
 // Draws the adapter into `picture`, resized to columns x rows.
 void compose_picture(const Adapter& adapter, uint16_t columns, uint16_t rows, ColourDepth depth, CellPicture& picture);

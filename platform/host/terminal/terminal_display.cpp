@@ -130,7 +130,7 @@ class TerminalDisplay final : public Display {
     session_.leave_screen();
     session_.close();
     // A terminal too small to hold the message whole hears it on the normal screen.
-    if (have_shown_ && shown_.message_cut) fprintf(stderr, "%s\n", too_small_message);
+    if (have_shown_ && shown_.message_cut) fprintf(stderr, "%s\n", too_small_message(shown_.columns, shown_.rows).c_str());
   }
 
  private:

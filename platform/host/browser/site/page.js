@@ -153,9 +153,19 @@
 
   // --- what the program hands over ------------------------------------------------------
 
-  // Messages to the page around an embedded intro: { source: 'zendok-intro', intro, event, ... }.
+  // Messages to the page around an embedded intro: { source: 'zendok-intro', intro, event, ... },
+  // addressed to the origin that page had when this one was loaded (its ancestorOrigins, or
+  // the referrer), so that nobody else reads them; to anyone only from disk, where origins
+  // are opaque. A parent whose origin is not known hears nothing.
+  const parentOrigin = (() => {
+    if (location.protocol === 'file:') return '*';
+    const origin = location.ancestorOrigins?.[0] ?? (document.referrer ? new URL(document.referrer).origin : '');
+    return /^https?:\/\//.test(origin) ? origin : null;
+  })();
   function tellParent(message) {
-    if (embedded && window.parent !== window) window.parent.postMessage({ source: 'zendok-intro', intro, ...message }, '*');
+    if (embedded && window.parent !== window && parentOrigin !== null) {
+      window.parent.postMessage({ source: 'zendok-intro', intro, ...message }, parentOrigin);
+    }
   }
 
   function refuse(error) {
@@ -327,6 +337,20 @@
     });
     observer.observe(stage);
   }
+
+  // The link to the index shows only where the index is beside the page: its picture of
+  // this intro loads from the page's folder (a downloaded page stands alone).
+  const indexPictures = { zendok: 'zendok-still.png', lumora: 'lumora-scanout.png', vusk: 'vusk-scanout.png' };
+  const indexLink = document.getElementById('index');
+  const indexProbe = new Image();
+  indexProbe.onload = () => {
+    indexLink.hidden = false;
+    indexLink.dataset.beside = 'yes';
+  };
+  indexProbe.onerror = () => {
+    indexLink.dataset.beside = 'no';
+  };
+  if (!embedded && indexPictures[intro]) indexProbe.src = indexPictures[intro];
 
   if (embedValues.length > 1) {
     refuse('URL parameter "embed" is given twice');
