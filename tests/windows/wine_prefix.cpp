@@ -18,8 +18,11 @@ WinePrefix::WinePrefix() {
   // the program's; the first start takes several seconds.
   test_support::Command boot{.arguments = {"wineboot", "-i"}, .environment = environment(), .errors_with_output = true};
   test_support::Finished booted = test_support::run(boot, std::chrono::seconds(180));
+  // wineboot returns before the prefix is done; its server ends once it is.
+  test_support::Command wait{.arguments = {"wineserver", "-w"}, .environment = environment()};
+  test_support::Finished waited = test_support::run(wait, std::chrono::seconds(180));
   boot_log_ = booted.output;
-  ready_ = booted.exit_code == 0 && std::filesystem::is_directory(prefix_ + "/drive_c");
+  ready_ = booted.exit_code == 0 && waited.exit_code == 0 && std::filesystem::exists(prefix_ + "/user.reg");
 }
 
 WinePrefix::~WinePrefix() {

@@ -21,13 +21,14 @@
 #include "host/process/wide_path.hpp"
 #include "host/settings/quoted.hpp"
 #include "host/settings/settings.hpp"
+#include "host/win32/window_display.hpp"
 
 namespace {
 
 void print_error(const std::string& line) { fprintf(stderr, "%s\n", host::printable(line, SIZE_MAX).c_str()); }
 
 // Headless needs no display; a window is the one display there is.
-std::unique_ptr<host::Display> choose_display(host::DisplayChoice choice, std::string& error) {
+std::unique_ptr<host::Display> choose_display(host::DisplayChoice choice, bool fullscreen, std::string& error) {
   switch (choice) {
     case host::DisplayChoice::headless:
       return nullptr;
@@ -39,8 +40,10 @@ std::unique_ptr<host::Display> choose_display(host::DisplayChoice choice, std::s
     case host::DisplayChoice::automatic:
       break;
   }
-  error = "ZENDOK_DISPLAY=window: no window yet in this build; set ZENDOK_DISPLAY=headless";
-  return nullptr;
+  host::win32::WindowRequest request;
+  request.title = host::program_name;
+  request.fullscreen = fullscreen;
+  return host::win32::open_window_display(request, error);
 }
 
 // The arguments as UTF-8, whatever the system's code page.
@@ -83,7 +86,16 @@ int main() {
   host::process::catch_fatal_signals();
   host::use_starting_console();
   const std::vector<std::string> given = utf8_arguments();
-  std::vector<std::string_view> arguments(given.begin(), given.end());
+  // --fullscreen: the window starts so; the rest as on Linux.
+  bool fullscreen = false;
+  std::vector<std::string_view> arguments;
+  for (const std::string& argument : given) {
+    if (argument == "--fullscreen") {
+      fullscreen = true;
+    } else {
+      arguments.emplace_back(argument);
+    }
+  }
   const host::ArgumentAnswer answer = host::answer_arguments(host::program_name, host::program_version, arguments);
   if (!answer.run) {
     fputs(answer.out.c_str(), stdout);
@@ -109,7 +121,7 @@ int main() {
     print_error(error);
     return 2;
   }
-  std::unique_ptr<host::Display> display = choose_display(options.settings.display, error);
+  std::unique_ptr<host::Display> display = choose_display(options.settings.display, fullscreen, error);
   if (!display && options.settings.display != host::DisplayChoice::headless) {
     print_error(error);
     return 2;
