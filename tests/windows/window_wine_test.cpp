@@ -115,4 +115,37 @@ TEST_F(WineWindow, ClosingTheWindowEndsTheRunWith255) {
   EXPECT_EQ(lumora.wait_for(60s), 255);
 }
 
+// /s: over the whole screen, the intro playing, until a key.
+TEST_F(WineWindow, TheScreensaverFillsTheScreenAndEndsOnAKey) {
+  test_support::Child saver(wine_.command(ZENDOK_SCR, {"/s"}, x_.environment()));
+  std::optional<std::string> window = x_.find_window("zendok.scr", 60s);
+  ASSERT_TRUE(window.has_value()) << saver.errors();
+  EXPECT_TRUE(x_.wait_for_size(*window, 1280, 1024, 30s));
+  ASSERT_TRUE(x_.activate(*window));
+  ASSERT_TRUE(x_.xdotool({"keydown", "shift", "sleep", "0.15", "keyup", "shift"}));
+  EXPECT_EQ(saver.wait_for(60s), 255);
+}
+
+// /p HWND: drawn into a window of the test's (the control panel's part) for as long as
+// that is there, and ended once it goes. Whether the picture shows there is not seen under
+// wine, which shows no drawing of one process in another's window.
+TEST_F(WineWindow, ThePreviewPlaysUntilItsWindowGoes) {
+  test_support::Child panel(wine_.command(PREVIEW_WINDOW, {ZENDOK_SCR}, x_.environment()));
+  std::optional<std::string> window = x_.find_window("preview_window.exe", 60s);
+  ASSERT_TRUE(window.has_value()) << panel.errors();
+  // The saver's windows, once it has made them.
+  bool saver_up = false;
+  for (auto deadline = std::chrono::steady_clock::now() + 60s; !saver_up && std::chrono::steady_clock::now() < deadline;) {
+    std::optional<std::string> found = x_.tool({"xdotool", "search", "--class", "zendok.scr"});
+    saver_up = found && !found->empty();
+    if (!saver_up) std::this_thread::sleep_for(50ms);
+  }
+  ASSERT_TRUE(saver_up);
+  EXPECT_TRUE(panel.running());
+  ASSERT_TRUE(x_.activate(*window));
+  ASSERT_TRUE(x_.xdotool({"key", "--delay", "150", "alt+F4"}));
+  // The panel ends with the saver's exit code: 255, as for a closed window.
+  EXPECT_EQ(panel.wait_for(60s), 255) << panel.errors();
+}
+
 }  // namespace

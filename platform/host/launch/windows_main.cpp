@@ -14,6 +14,7 @@
 #include "host/capture/open_outputs.hpp"
 #include "host/launch/program_name.hpp"
 #include "host/launch/refused_recorder.hpp"
+#include "host/launch/saver_arguments.hpp"
 #include "host/launch/usage.hpp"
 #include "host/launch/windows_console.hpp"
 #include "host/machine/machine.hpp"
@@ -80,6 +81,25 @@ const char* utf8_variable(const char* name) {
   return kept.back()->c_str();
 }
 
+// Whether this program is a screensaver's file (*.scr), which Windows runs without
+// arguments for its settings.
+bool is_saver_file() {
+  wchar_t path[MAX_PATH];
+  DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
+  return length > 4 && length < MAX_PATH && _wcsicmp(path + length - 4, L".scr") == 0;
+}
+
+// The screensaver's settings: there are none.
+int show_settings(uintptr_t owner) {
+  const std::wstring title = host::process::wide_path(host::program_name);
+  const std::wstring text = title +
+                            L" has nothing to set: it plays the intro as it is, on the primary monitor, until a key, "
+                            L"a click or a move of the mouse.\n\nREADME.txt, in the folder this screensaver came "
+                            L"in, says more.";
+  MessageBoxW(reinterpret_cast<HWND>(owner), text.c_str(), title.c_str(), MB_OK | MB_ICONINFORMATION);
+  return 0;
+}
+
 }  // namespace
 
 int main() {
@@ -96,6 +116,13 @@ int main() {
       arguments.emplace_back(argument);
     }
   }
+  const host::SaverRequest saver = host::saver_request(given, is_saver_file(), host::program_name);
+  if (!saver.error.empty()) {
+    print_error(saver.error);
+    return 2;
+  }
+  if (saver.mode == host::SaverRequest::Mode::settings) return show_settings(saver.window);
+  if (saver.mode != host::SaverRequest::Mode::none) arguments.clear();
   const host::ArgumentAnswer answer = host::answer_arguments(host::program_name, host::program_version, arguments);
   if (!answer.run) {
     fputs(answer.out.c_str(), stdout);
@@ -103,7 +130,8 @@ int main() {
     return answer.exit_code;
   }
   if (answer.saver != host::SaverWindow::none) {
-    print_error(std::string(host::program_name) + ": the X11 screensaver's arguments do not apply on Windows");
+    print_error(std::string(host::program_name) + ": --root and --window-id are for X11; on Windows a screensaver "
+                                                  "takes /s, /p HWND or /c");
     return 2;
   }
   host::RunOptions options;
@@ -121,8 +149,25 @@ int main() {
     print_error(error);
     return 2;
   }
-  std::unique_ptr<host::Display> display = choose_display(options.settings.display, fullscreen, error);
-  if (!display && options.settings.display != host::DisplayChoice::headless) {
+  std::unique_ptr<host::Display> display;
+  if (saver.mode == host::SaverRequest::Mode::none) {
+    display = choose_display(options.settings.display, fullscreen, error);
+  } else {
+    // A screensaver draws where Windows tells it, in a window.
+    if (options.settings.display != host::DisplayChoice::automatic &&
+        options.settings.display != host::DisplayChoice::window) {
+      print_error(std::string(host::program_name) + ": a screensaver run draws in a window; ZENDOK_DISPLAY=" +
+                  (options.settings.display == host::DisplayChoice::headless ? "headless" : "terminal") +
+                  " does not go with it");
+      return 2;
+    }
+    host::win32::WindowRequest request;
+    request.title = host::program_name;
+    request.saver = true;
+    request.parent = saver.window;
+    display = host::win32::open_window_display(request, error);
+  }
+  if (!display && (saver.mode != host::SaverRequest::Mode::none || options.settings.display != host::DisplayChoice::headless)) {
     print_error(error);
     return 2;
   }
