@@ -55,6 +55,7 @@ case "$case_name" in
     check_wrong 'run takes one intro name, not 2' run zendok vusk
     check_wrong 'test takes no arguments' test now
     check_wrong 'web takes no arguments' web 8080
+    check_wrong 'windows takes no arguments' windows x86
     check_wrong 'install takes the one folder to install into' install
     check_wrong 'install takes the one folder to install into' install a b
     touch "$work/caller/a-file"

@@ -143,4 +143,21 @@ TEST(WindowsPrograms, ImportOnlyWindowsOwnDlls) {
   }
 }
 
+TEST(WindowsPrograms, TheZipHoldsTheProgramsTheSaversTheLicenceAndTheReadme) {
+  test_support::Finished listing =
+      test_support::run({.arguments = {"cmake", "-E", "tar", "tf", WINDOWS_ZIP}});
+  ASSERT_EQ(listing.exit_code, 0) << listing.errors;
+  std::istringstream lines(listing.output);
+  std::set<std::string> names;
+  for (std::string line; std::getline(lines, line);) names.insert(line);
+  EXPECT_EQ(names, (std::set<std::string>{"LICENSE", "README.txt", "lumora.exe", "lumora.scr", "vusk.exe", "vusk.scr",
+                                          "zendok.exe", "zendok.scr"}));
+  // A screensaver is its program under the saver's name.
+  for (const Intro& intro : intros) {
+    std::string saver = intro.windows_program;
+    saver.replace(saver.size() - 4, 4, ".scr");
+    EXPECT_TRUE(file_bytes(saver) == file_bytes(intro.windows_program)) << saver;
+  }
+}
+
 }  // namespace
