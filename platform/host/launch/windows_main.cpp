@@ -22,6 +22,7 @@
 #include "host/process/wide_path.hpp"
 #include "host/settings/quoted.hpp"
 #include "host/settings/settings.hpp"
+#include "host/terminal/last_screen.hpp"
 #include "host/win32/window_display.hpp"
 
 namespace {
@@ -174,7 +175,10 @@ int main() {
   options.display = display.get();
 
   host::RunResult result = host::run_program(program_main, options, outputs);
+  const bool live = display && display->live() && saver.mode == host::SaverRequest::Mode::none;
   display.reset();
+  // The credits on the console it was started from, as DOS leaves them for the prompt.
+  if (live) host::terminal::print_last_screen(host::last_adapter());
   if (!result.dos_output.empty()) fputs(result.dos_output.c_str(), stdout);
   if (!result.message.empty()) print_error(result.message);
   for (const std::string& line : result.output_errors) print_error(line);
