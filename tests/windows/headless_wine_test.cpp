@@ -49,7 +49,8 @@ TEST(WindowsHeadless, TracesEqualTheLinuxBuildsByteForByte) {
                                                "ZENDOK_LIMIT=40s"};
     std::vector<std::string> linux_settings = settings, windows_settings = settings;
     linux_settings.push_back("ZENDOK_TRACE=" + wine.folder() + "/linux.trace");
-    windows_settings.push_back(std::string("ZENDOK_TRACE=") + "windows.trace");
+    // A name beyond ASCII: paths are UTF-8 on both.
+    windows_settings.push_back(std::string("ZENDOK_TRACE=") + "windows \u00fc.trace");
     test_support::Finished on_linux = run_linux(intro, linux_settings, wine.folder());
     test_support::Finished on_windows = run_windows(wine, intro, windows_settings);
     ASSERT_FALSE(on_windows.timed_out);
@@ -57,7 +58,7 @@ TEST(WindowsHeadless, TracesEqualTheLinuxBuildsByteForByte) {
     EXPECT_EQ(on_windows.exit_code, on_linux.exit_code) << on_windows.errors;
     EXPECT_EQ(on_windows.errors, on_linux.errors);
     const std::string linux_trace = file_bytes(wine.folder() + "/linux.trace");
-    const std::string windows_trace = file_bytes(wine.folder() + "/windows.trace");
+    const std::string windows_trace = file_bytes(wine.folder() + "/windows \u00fc.trace");
     ASSERT_GT(linux_trace.size(), 1000u);
     EXPECT_EQ(windows_trace.find('\r'), std::string::npos) << "LF line ends only";
     EXPECT_TRUE(windows_trace == linux_trace) << "the traces differ from byte "
@@ -69,7 +70,7 @@ TEST(WindowsHeadless, TracesEqualTheLinuxBuildsByteForByte) {
   // Nothing left behind but the two traces.
   std::set<std::string> left;
   for (const auto& entry : std::filesystem::directory_iterator(wine.folder())) left.insert(entry.path().filename());
-  EXPECT_EQ(left, (std::set<std::string>{"linux.trace", "prefix", "windows.trace"}));
+  EXPECT_EQ(left, (std::set<std::string>{"linux.trace", "prefix", "windows \u00fc.trace"}));
 }
 
 TEST(WindowsHeadless, BadSettingsGiveTheLinuxBuildsLineAndExitCode) {
