@@ -93,13 +93,24 @@ TEST_F(WineWindow, ShowsTheHeldFireAndTheTextScreenAsTheHeadlessRunEnlarged) {
   }
 }
 
-TEST_F(WineWindow, F11GoesFullscreenAndAKeyEndsTheFireWithExitZero) {
-  test_support::Child zendok = start(ZENDOK_EXE, {});
-  std::optional<std::string> window = x_.find_window("zendok.exe", 60s);
-  ASSERT_TRUE(window.has_value());
+// The fade intro, which neither Alt alone nor the toggles end.
+TEST_F(WineWindow, F11AndAltEnterToggleFullscreen) {
+  test_support::Child lumora = start(LUMORA_EXE, {});
+  std::optional<std::string> window = x_.find_window("lumora.exe", 60s);
+  ASSERT_TRUE(window.has_value()) << lumora.errors();
   ASSERT_TRUE(x_.activate(*window));
   ASSERT_TRUE(x_.xdotool({"key", "--delay", "150", "F11"}));
   EXPECT_TRUE(x_.wait_for_size(*window, 1280, 1024, 30s));
+  ASSERT_TRUE(x_.xdotool({"key", "--delay", "150", "alt+Return"}));
+  EXPECT_TRUE(x_.wait_for_size(*window, 960, 720, 30s));
+  EXPECT_TRUE(lumora.running());
+}
+
+TEST_F(WineWindow, AKeyEndsTheFireWithExitZero) {
+  test_support::Child zendok = start(ZENDOK_EXE, {});
+  std::optional<std::string> window = x_.find_window("zendok.exe", 60s);
+  ASSERT_TRUE(window.has_value()) << zendok.errors();
+  ASSERT_TRUE(x_.activate(*window));
   ASSERT_TRUE(x_.xdotool({"keydown", "space", "sleep", "0.15", "keyup", "space"}));
   EXPECT_EQ(zendok.wait_for(60s), 0);
 }
