@@ -90,6 +90,7 @@ case "$case_name" in
     check_wrong 'deps: no command "play"' deps play
     check_wrong 'deps takes at most one command, not 2' deps run test
     check_wrong 'web takes no arguments' web 8080
+    check_wrong 'windows takes no arguments' windows x86
     check_wrong 'install takes the one folder to install into' install
     check_wrong 'install takes the one folder to install into' install a b
     touch "$work/caller/a-file"
