@@ -8,8 +8,9 @@
 #   video    the video module and Debian's ffmpeg and ffprobe
 #   install  the pack built again (a fresh clone, the package preset): minutes, and git
 #   retroarch Debian's RetroArch, headless or on an X server of the test's own
+#   wine     Debian's wine and mingw-w64, with the Windows build of this tree
 #   root     root (a mount namespace, a user to run as); without it the test says so and passes
-set(ZENDOK_TEST_LABELS unit x11 tmux dosbox browser video install retroarch root)
+set(ZENDOK_TEST_LABELS unit x11 tmux dosbox browser video install retroarch wine root)
 
 function(zendok_check_labels what)
   if(NOT ARGN)

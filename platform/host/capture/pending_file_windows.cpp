@@ -113,8 +113,8 @@ bool PendingFile::open(const char* setting, const std::string& target, std::stri
   return true;
 }
 
-
-bool PendingFile::open_temporary(std::string& error) {
+// Windows files have no permission bits to carry over: a replaced file's access is its folder's.
+bool PendingFile::open_temporary(std::string& error, std::optional<mode_t>) {
   size_t slash = target_.find_last_of("/\\");
   std::string folder = slash == std::string::npos ? "" : target_.substr(0, slash + 1);
   std::string name = slash == std::string::npos ? target_ : target_.substr(slash + 1);

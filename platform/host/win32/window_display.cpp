@@ -53,7 +53,11 @@ class WindowDisplay final : public Display {
   void show(const Adapter& adapter, const RgbPicture* rgb, uint64_t retrace, const PictureWatch& pictures) override;
   bool holds(uint64_t picture) const override { return window_ != nullptr && !redraw_ && picture == drawn_picture_; }
   void wait_until(WallClock::time_point deadline, InputSink& sink) override;
-  WallClock::duration wait_granularity() const override { return granularity_; }
+  DisplayTiming timing() const override {
+    DisplayTiming timing;
+    timing.wait_granularity = granularity_;
+    return timing;
+  }
   void poll(InputSink& sink) override;
   void finish(const Adapter& adapter, int exit_code) override;
 
