@@ -115,6 +115,25 @@ TEST_F(WineWindow, AKeyEndsTheFireWithExitZero) {
   EXPECT_EQ(zendok.wait_for(60s), 0);
 }
 
+// With --keep-last-screen (as a run with no console has it) zendok's credits, which it
+// writes a moment before it exits, stay in the window until a key; the exit code is the
+// program's. Without the hold the window is gone before it shows them.
+TEST_F(WineWindow, KeepLastScreenHoldsTheCreditsUntilAKey) {
+  const std::vector<std::string> settings = {"ZENDOK_TIME=12:00", "ZENDOK_KEYS=1s:space"};
+  const Image credits = headless_picture(ZENDOK_PROGRAM, settings);
+  ASSERT_GT(credits.width, 0);
+  std::vector<std::string> window_settings = settings;
+  window_settings.push_back("ZENDOK_DISPLAY=window");
+  test_support::Child zendok(wine_.command(ZENDOK_EXE, {"--keep-last-screen"}, x_.environment(window_settings)));
+  std::optional<std::string> window = x_.find_window("zendok.exe", 60s);
+  ASSERT_TRUE(window.has_value()) << zendok.errors();
+  std::optional<std::string> wrong = wait_to_show(*window, credits, zendok, 60s);
+  ASSERT_FALSE(wrong.has_value()) << *wrong << "\n" << zendok.errors();
+  ASSERT_TRUE(x_.activate(*window));
+  ASSERT_TRUE(x_.xdotool({"keydown", "space", "sleep", "0.15", "keyup", "space"}));
+  EXPECT_EQ(zendok.wait_for(60s), 0);
+}
+
 // Alt+F4, which the window manager takes as its close button's request: the fade intro,
 // which Alt alone does not end.
 TEST_F(WineWindow, ClosingTheWindowEndsTheRunWith255) {

@@ -17,6 +17,7 @@
 #include "host/launch/saver_arguments.hpp"
 #include "host/launch/usage.hpp"
 #include "host/launch/windows_console.hpp"
+#include "host/machine/headless_display.hpp"
 #include "host/machine/machine.hpp"
 #include "host/process/fatal_signals.hpp"
 #include "host/process/wide_path.hpp"
@@ -29,11 +30,12 @@ namespace {
 
 void print_error(const std::string& line) { fprintf(stderr, "%s\n", host::printable(line, SIZE_MAX).c_str()); }
 
-// Headless needs no display; a window is the one display there is.
-std::unique_ptr<host::Display> choose_display(host::DisplayChoice choice, bool fullscreen, std::string& error) {
+// The headless display, or a window, the one other display there is.
+std::unique_ptr<host::Display> choose_display(host::DisplayChoice choice, const host::win32::WindowRequest& request,
+                                              std::string& error) {
   switch (choice) {
     case host::DisplayChoice::headless:
-      return nullptr;
+      return host::open_headless_display();
     case host::DisplayChoice::terminal:
       error = "ZENDOK_DISPLAY=terminal: the Windows programs have no terminal display; set ZENDOK_DISPLAY=window or "
               "ZENDOK_DISPLAY=headless";
@@ -42,9 +44,6 @@ std::unique_ptr<host::Display> choose_display(host::DisplayChoice choice, bool f
     case host::DisplayChoice::automatic:
       break;
   }
-  host::win32::WindowRequest request;
-  request.title = host::program_name;
-  request.fullscreen = fullscreen;
   return host::win32::open_window_display(request, error);
 }
 
@@ -107,12 +106,18 @@ int main() {
   host::process::catch_fatal_signals();
   host::use_starting_console();
   const std::vector<std::string> given = utf8_arguments();
-  // --fullscreen: the window starts so; the rest as on Linux.
-  bool fullscreen = false;
+  // --fullscreen: the window starts so; --keep-last-screen: it stays on the last screen,
+  // as it does when there is no console to leave that in (a double click); the rest as on
+  // Linux.
+  host::win32::WindowRequest request;
+  request.title = host::program_name;
+  request.keep_last_screen = !host::has_starting_console();
   std::vector<std::string_view> arguments;
   for (const std::string& argument : given) {
     if (argument == "--fullscreen") {
-      fullscreen = true;
+      request.fullscreen = true;
+    } else if (argument == "--keep-last-screen") {
+      request.keep_last_screen = true;
     } else {
       arguments.emplace_back(argument);
     }
@@ -152,7 +157,7 @@ int main() {
   }
   std::unique_ptr<host::Display> display;
   if (saver.mode == host::SaverRequest::Mode::none) {
-    display = choose_display(options.settings.display, fullscreen, error);
+    display = choose_display(options.settings.display, request, error);
   } else {
     // A screensaver draws where Windows tells it, in a window.
     if (options.settings.display != host::DisplayChoice::automatic &&
@@ -162,13 +167,13 @@ int main() {
                   " does not go with it");
       return 2;
     }
-    host::win32::WindowRequest request;
-    request.title = host::program_name;
-    request.saver = true;
-    request.parent = saver.window;
-    display = host::win32::open_window_display(request, error);
+    host::win32::WindowRequest saver_request;
+    saver_request.title = host::program_name;
+    saver_request.saver = true;
+    saver_request.parent = saver.window;
+    display = host::win32::open_window_display(saver_request, error);
   }
-  if (!display && (saver.mode != host::SaverRequest::Mode::none || options.settings.display != host::DisplayChoice::headless)) {
+  if (!display) {
     print_error(error);
     return 2;
   }

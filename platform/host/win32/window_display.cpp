@@ -38,7 +38,7 @@ std::wstring wide(const char* text) {
 
 // What the window procedure hears, handed to the machine's sink when it next asks.
 struct Input {
-  enum class Kind { key, release_all, close } kind = Kind::key;
+  enum class Kind { key, release_all, pointer, close } kind = Kind::key;
   KeyEvent event;
 };
 
@@ -59,6 +59,7 @@ class WindowDisplay final : public Display {
     return timing;
   }
   void poll(InputSink& sink) override;
+  bool keeps_last_screen() const override { return keep_last_screen_ && window_ != nullptr && !closed_; }
   void finish(const Adapter& adapter, int exit_code) override;
 
  private:
@@ -94,6 +95,7 @@ class WindowDisplay final : public Display {
   WINDOWPLACEMENT placement_{};
   LONG_PTR windowed_style_ = 0;
   bool saver_ = false;
+  bool keep_last_screen_ = false;
   HWND parent_ = nullptr;
   std::vector<HWND> black_;  // a saver's other monitors
   POINT first_mouse_{-1, -1};
@@ -113,6 +115,7 @@ BOOL CALLBACK black_monitor(HMONITOR monitor, HDC, LPRECT, LPARAM data) {
 
 bool WindowDisplay::open(const WindowRequest& request, std::string& error) {
   saver_ = request.saver || request.parent != 0;
+  keep_last_screen_ = !saver_ && request.keep_last_screen;
   parent_ = reinterpret_cast<HWND>(request.parent);
   const std::string failure = parent_ != nullptr ? std::string(request.title) + ": cannot draw into the window: "
                                                  : std::string("ZENDOK_DISPLAY=window: cannot open a window: ");
@@ -322,6 +325,9 @@ void WindowDisplay::deliver(InputSink& sink) {
       case Input::Kind::release_all:
         sink.release_all();
         break;
+      case Input::Kind::pointer:
+        sink.pointer_pressed();
+        break;
       case Input::Kind::close:
         closed_ = true;
         sink.close();
@@ -370,7 +376,11 @@ LRESULT WindowDisplay::handle(UINT message, WPARAM w, LPARAM l) {
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN:
     case WM_MBUTTONDOWN:
-      if (saver_ && parent_ == nullptr) end_saver();
+      if (saver_ && parent_ == nullptr) {
+        end_saver();
+      } else if (!saver_) {
+        inputs_.push_back({Input::Kind::pointer, {}});
+      }
       return 0;
     case WM_MOUSEMOVE:
       if (saver_ && parent_ == nullptr) {

@@ -15,6 +15,9 @@ namespace host::win32 {
 struct WindowRequest {
   const char* title = "";
   bool fullscreen = false;      // borderless over the window's monitor from the start
+  // Once the program ends, the window goes on showing the screen it left until a key, a
+  // click or its closing, as a monitor does (for a run with no console to leave it in).
+  bool keep_last_screen = false;
   // A screensaver: fullscreen on the primary monitor, the others black, ended by a key, a
   // click or a real move of the mouse...
   bool saver = false;
