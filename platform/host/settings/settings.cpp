@@ -75,7 +75,7 @@ bool read_time_of_day(std::string_view text, TimeOfDay& time, std::string& error
 bool read_capture(std::string_view value, std::string& error) {
   if (capture_form(value) != CaptureForm::unknown) return true;
   error = "ZENDOK_CAPTURE: " + quoted(value) +
-          ": must end in .gif (an animation), .png (the last picture), .mkv or .mp4 (a video)"
+          ": must end in .gif, .apng or .webp (an animation), .png (the last picture), .mkv or .mp4 (a video)"
           " or / (a folder of pictures)";
   return false;
 }
