@@ -13,11 +13,13 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "child_process.hpp"
 #include "host/capture/open_outputs.hpp"
+#include "png_file.hpp"
 #include "host/pc/retrace_timing.hpp"
 #include "host/scan_out/scan_out.hpp"
 #include "sample_run.hpp"
@@ -240,6 +242,43 @@ TEST_F(AnimationCaptureTest, EveryRetraceShowsItsPictureAtItsTime) {
       expect_shows_run(form.decode(file), std::move(recorded), form.each_once);
       fs::remove(file);
     }
+}
+
+// A whole zendok run (text, the fire in mode 0x13, the credits) against its frames folder,
+// one PNG per retrace from 1, from a run with the same settings.
+TEST_F(AnimationCaptureTest, ZendokRunShowsItsFramesFolder) {
+  auto run = [&](const std::string& capture) {
+    test_support::Finished ran = test_support::run(
+        {.arguments = {ZENDOK_PROGRAM},
+         .environment = {"ZENDOK_DISPLAY=headless", "ZENDOK_TIME=21:47:05.33", "ZENDOK_KEYS=1s:space",
+                         "ZENDOK_CAPTURE=" + capture}},
+        120s);
+    EXPECT_EQ(ran.exit_code, 0) << ran.errors;
+  };
+  const fs::path frames = folder_ / "frames";
+  run(frames.string() + "/");
+  Recorded recorded;
+  for (uint64_t retrace = 1;; ++retrace) {
+    char name[16];
+    snprintf(name, sizeof name, "%06llu.png", static_cast<unsigned long long>(retrace));
+    if (!fs::exists(frames / name)) break;
+    std::string error;
+    std::optional<test_support::PngFile> png = test_support::read_png((frames / name).string(), &error);
+    ASSERT_TRUE(png) << name << ": " << error;
+    host::RgbPicture picture{static_cast<uint16_t>(png->width), static_cast<uint16_t>(png->height), png->pixels};
+    recorded.retraces.push_back(retrace);
+    recorded.canvases.push_back(on_canvas(picture));
+  }
+  ASSERT_GT(recorded.retraces.size(), 70u) << "a second of fire at least";
+  const struct {
+    const char* file;
+    Shown (*decode)(const fs::path&);
+  } forms[] = {{"run.apng", decode_apng}, {"run.webp", decode_webp}};
+  for (const auto& form : forms) {
+    SCOPED_TRACE(form.file);
+    run((folder_ / form.file).string());
+    expect_shows_run(form.decode(folder_ / form.file), recorded, true);
+  }
 }
 
 TEST_F(AnimationCaptureTest, ApngIntoWhatCannotBeWrittenAgainIsRefusedAtOnce) {
