@@ -95,7 +95,9 @@ bool compress_area(const std::vector<uint32_t>& canvas, const Area& area, std::v
   }
   uLongf size = compressBound(rows.size());
   data.resize(size);
-  if (compress2(data.data(), &size, rows.data(), rows.size(), Z_BEST_COMPRESSION) != Z_OK) return false;
+  // zlib's default level: the best costs four times the CPU for 6 % less, and a live display
+  // recording an .apng must keep up with the retraces.
+  if (compress2(data.data(), &size, rows.data(), rows.size(), Z_DEFAULT_COMPRESSION) != Z_OK) return false;
   data.resize(size);
   return true;
 }
