@@ -27,7 +27,8 @@ bool set(const char* variable) {
 
 // A window where one can be opened, else the terminal when there is one and it can show
 // the intro. Headless needs none: the machine runs without a display.
-std::unique_ptr<host::Display> choose_display(host::DisplayChoice choice, std::string& error) {
+std::unique_ptr<host::Display> choose_display(host::DisplayChoice choice, host::TerminalOutput output,
+                                              std::string& error) {
   const std::string unshowable = host::terminal::why_terminal_cannot_show(getenv("TERM"));
   switch (choice) {
     case host::DisplayChoice::headless:
@@ -41,7 +42,7 @@ std::unique_ptr<host::Display> choose_display(host::DisplayChoice choice, std::s
                 "ZENDOK_DISPLAY=headless";
         return nullptr;
       }
-      return host::open_terminal_display(error);
+      return host::open_terminal_display(output, error);
     case host::DisplayChoice::automatic:
       break;
   }
@@ -55,7 +56,7 @@ std::unique_ptr<host::Display> choose_display(host::DisplayChoice choice, std::s
               "); set ZENDOK_DISPLAY=headless";
       return nullptr;
     }
-    return host::open_terminal_display(error);
+    return host::open_terminal_display(output, error);
   }
   error = "ZENDOK_DISPLAY: no window can be opened and this is not a terminal; set ZENDOK_DISPLAY to window, terminal or headless";
   return nullptr;
@@ -135,7 +136,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   std::unique_ptr<host::Display> display =
-      saver ? host::open_saver_display(window, error) : choose_display(options.settings.display, error);
+      saver ? host::open_saver_display(window, error) : choose_display(options.settings.display, options.settings.terminal, error);
   if (!display && (saver || options.settings.display != host::DisplayChoice::headless)) {
     print_error(error);
     return 2;

@@ -76,6 +76,7 @@ std::string usage_text(std::string_view program, std::string_view version) {
       "\n"
       "Settings, all optional:\n"
       "  ZENDOK_DISPLAY   window, terminal or headless\n"
+      "  ZENDOK_TERMINAL  cells, pixels or auto: how the terminal display draws\n"
       "  ZENDOK_KEYS      keys on the intro's clock: TIME:KEY[:down|:up],... e.g. 2s:space\n"
       "                   (TIME in s, ms or f retraces; KEY a key name or ctrl-break)\n"
       "  ZENDOK_TIME      the time of day at start, HH:MM[:SS[.hh]]; fixes the fire's flames\n"

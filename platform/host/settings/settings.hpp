@@ -16,6 +16,10 @@ namespace host {
 
 enum class DisplayChoice { automatic, window, terminal, headless };
 
+// ZENDOK_TERMINAL: how the terminal display draws. automatic takes pixels where the terminal
+// says it shows pictures, else cells.
+enum class TerminalOutput { automatic, cells, pixels };
+
 // One event of ZENDOK_KEYS, at its time on the intro's own timeline.
 struct ScriptedKey {
   uint64_t time_ns = 0;
@@ -33,6 +37,7 @@ inline constexpr uint64_t default_limit_ns = 600ull * 1'000'000'000;
 
 struct Settings {
   DisplayChoice display = DisplayChoice::automatic;
+  TerminalOutput terminal = TerminalOutput::automatic;
   std::vector<ScriptedKey> keys;  // in time order; equal times keep script order
   std::optional<TimeOfDay> time;  // ZENDOK_TIME; unset: the real local time
   std::string capture;            // ZENDOK_CAPTURE; empty: none
@@ -41,8 +46,9 @@ struct Settings {
 };
 
 // Every setting there is, in the order the documentation lists them.
-inline constexpr std::string_view setting_names[] = {"ZENDOK_DISPLAY", "ZENDOK_KEYS",  "ZENDOK_TIME",
-                                                     "ZENDOK_CAPTURE", "ZENDOK_TRACE", "ZENDOK_LIMIT"};
+inline constexpr std::string_view setting_names[] = {"ZENDOK_DISPLAY", "ZENDOK_TERMINAL", "ZENDOK_KEYS",
+                                                     "ZENDOK_TIME",    "ZENDOK_CAPTURE",  "ZENDOK_TRACE",
+                                                     "ZENDOK_LIMIT"};
 
 // Refuses a ZENDOK_* variable that is none of them, so that a misspelt one (ZENDOK_DISPLY)
 // is not ignored: false with a one-line `error` naming it and the known ones. `environment`

@@ -194,6 +194,13 @@ void TerminalSession::size(uint16_t& columns, uint16_t& rows) const {
   rows = size.ws_row;
 }
 
+void TerminalSession::pixels(uint16_t& width, uint16_t& height) const {
+  struct winsize size {};
+  const bool known = ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0;
+  width = known ? size.ws_xpixel : 0;
+  height = known ? size.ws_ypixel : 0;
+}
+
 void TerminalSession::empty_wake_fd() {
   char drain[64];
   while (read(saved.wake_read, drain, sizeof drain) > 0) {

@@ -39,6 +39,8 @@ class TerminalSession {
   void empty_wake_fd();
 
   void size(uint16_t& columns, uint16_t& rows) const;
+  // The text area in pixels, where the terminal says; 0 x 0 where it does not.
+  void pixels(uint16_t& width, uint16_t& height) const;
   Signals take_signals();
 
   // Writes the bytes in full, waiting for the terminal (for the start and the end only).
