@@ -2,6 +2,8 @@
 // test as the terminal: one that takes kitty graphics, whose pictures are decoded here and
 // held to the headless capture of the same retrace, enlarged; and ones that get cells.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <string.h>
 #include <unistd.h>
 #include <zlib.h>
 
@@ -213,6 +215,28 @@ TEST_F(KittyGraphics, PicturesAreTheScreenEnlargedCentredAndRemovedAtTheEnd) {
   ASSERT_NE(removed, std::string::npos) << "the picture is left in the terminal's memory";
   EXPECT_LT(removed, output.find("\x1b[?1049l", before_end)) << "removed on the alternate screen";
   EXPECT_NE(output.find(credits, removed), std::string::npos) << "the credits as text";
+}
+
+// Whatever signal ends the program, the picture is removed on the alternate screen.
+TEST_F(KittyGraphics, SignalsThatEndTheProgramRemoveThePicture) {
+  for (int number : {SIGTERM, SIGHUP, SIGSEGV}) {
+    SCOPED_TRACE(strsignal(number));
+    test_support::Child child = start_zendok("pixels");
+    std::string output;
+    ASSERT_TRUE(read_until(child, output, attributes_query, milliseconds(5000))) << "no queries";
+    child.type(std::string(graphics_ok) + attributes);
+    ASSERT_TRUE(read_until(child, output, "a=T,", milliseconds(5000))) << "no picture";
+    const size_t before = output.size();
+    ASSERT_TRUE(child.signal(number));
+    while (child.read_terminal(output, milliseconds(5000))) {
+    }
+    std::optional<int> code = child.wait_for(milliseconds(5000));
+    ASSERT_TRUE(code);
+    EXPECT_EQ(*code, 128 + number);
+    const size_t removed = output.find(picture_removed, before);
+    ASSERT_NE(removed, std::string::npos) << "the picture is left in the terminal's memory";
+    EXPECT_LT(removed, output.find("\x1b[?1049l", removed)) << "removed on the alternate screen";
+  }
 }
 
 // Cells wherever pictures cannot be had or are not wanted, and the graphics query only

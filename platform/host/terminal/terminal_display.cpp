@@ -136,10 +136,8 @@ class TerminalDisplay final : public Display {
   }
 
   void finish(const Adapter&, int) override {
-    if (picture_shown_ && !gone_) {
-      end_picture_transfer();
-      session_.write_all(kitty_graphics_delete);
-    }
+    // The removal is the first thing leave_screen sends.
+    if (picture_shown_ && !gone_) end_picture_transfer();
     pending_.clear();
     session_.leave_screen();
     session_.close();
@@ -163,6 +161,9 @@ class TerminalDisplay final : public Display {
       out_ += "\x1b[0m\x1b[2J";
       state_ = TerminalState{};
     }
+    // From the first picture on, every way out removes it.
+    if (!removal_armed_) session_.use_pictures(kitty_graphics_delete);
+    removal_armed_ = true;
     encode_kitty_picture(picture_, placement, out_);
     std::swap(sent_, picture_);
     picture_shown_ = true;
@@ -317,6 +318,7 @@ class TerminalDisplay final : public Display {
   TerminalArea area_;
   bool graphics_ = false;       // the terminal shows kitty graphics, and they are wanted
   bool picture_shown_ = false;  // the terminal holds our picture
+  bool removal_armed_ = false;  // the way out removes it
   RgbPicture picture_, sent_;
   std::string out_;
   std::string pending_;
