@@ -217,6 +217,49 @@ TEST_F(KittyGraphics, PicturesAreTheScreenEnlargedCentredAndRemovedAtTheEnd) {
   EXPECT_NE(output.find(credits, removed), std::string::npos) << "the credits as text";
 }
 
+// Text mode is the picture too, in the pack's font: lumora's first picture, at 1:1 in
+// 800 x 500 pixels, is its headless picture of the first retrace.
+TEST_F(KittyGraphics, TextScreenIsItsPictureToo) {
+  const std::string png = (folder_ / "first.png").string();
+  test_support::Finished ran = test_support::run(
+      {.arguments = {LUMORA_PROGRAM},
+       .environment = {"ZENDOK_DISPLAY=headless", "ZENDOK_KEYS", "ZENDOK_LIMIT=1f", "ZENDOK_CAPTURE=" + png}},
+      std::chrono::seconds(60));
+  ASSERT_EQ(ran.exit_code, 124) << ran.errors;
+  std::optional<test_support::PngFile> first = test_support::read_png(png);
+  ASSERT_TRUE(first);
+  ASSERT_EQ(first->width, 720);
+
+  test_support::Child child({.arguments = {LUMORA_PROGRAM},
+                             .environment = {"ZENDOK_DISPLAY=terminal", "COLORTERM=truecolor", "TERM=xterm-256color",
+                                             "ZENDOK_KEYS", "ZENDOK_TERMINAL", "ZENDOK_CAPTURE"},
+                             .terminal = test_support::TerminalSize{80, 25, 800, 500}});
+  std::string output;
+  ASSERT_TRUE(read_until(child, output, attributes_query, milliseconds(5000))) << "no queries";
+  child.type(std::string(graphics_ok) + attributes);
+  ASSERT_TRUE(read_until(child, output, "m=0;", milliseconds(5000))) << "no picture";
+  std::vector<Picture> pictures = pictures_in(output);
+  ASSERT_FALSE(pictures.empty());
+  const Picture& shown = pictures.front();
+  EXPECT_EQ(shown.keys.at("s"), "720");
+  EXPECT_EQ(shown.keys.at("v"), "400");
+  EXPECT_EQ(shown.keys.at("X"), "0");   // 40 pixels in: column 4
+  EXPECT_EQ(shown.keys.at("Y"), "10");  // 50 down: row 2 and 10 more
+  EXPECT_NE(output.find("\x1b[3;5H"), std::string::npos);
+  size_t wrong = 0;
+  for (int y = 0; y < 400; ++y)
+    for (int x = 0; x < 720; ++x) {
+      const uint32_t pixel = first->at(x, y);
+      const uint8_t* rgb = &shown.rgb[(size_t(y) * 720 + x) * 3];
+      wrong += rgb[0] != (pixel >> 16 & 255) || rgb[1] != (pixel >> 8 & 255) || rgb[2] != (pixel & 255);
+    }
+  EXPECT_EQ(wrong, 0u) << "pixels unlike the headless first picture";
+  ASSERT_TRUE(child.signal(SIGTERM));
+  while (child.read_terminal(output, milliseconds(5000))) {
+  }
+  EXPECT_EQ(child.wait_for(milliseconds(5000)), 128 + SIGTERM);
+}
+
 // Whatever signal ends the program, the picture is removed on the alternate screen.
 TEST_F(KittyGraphics, SignalsThatEndTheProgramRemoveThePicture) {
   for (int number : {SIGTERM, SIGHUP, SIGSEGV}) {
