@@ -1,9 +1,11 @@
-// pty_meter SECONDS RESULT_FILE PROGRAM [ARGUMENT...]
+// pty_meter [--graphics COLUMNSxROWS:WIDTHxHEIGHT] SECONDS RESULT_FILE PROGRAM [ARGUMENT...]
 //
 // Runs PROGRAM for SECONDS in a pseudo-terminal the size of the terminal this runs in,
 // passing its output on to that terminal and the terminal's input (key presses, replies to
-// queries) back to it, so that the program draws as it would there. Then it ends the
-// program with SIGTERM and writes one line to RESULT_FILE:
+// queries) back to it, so that the program draws as it would there. With --graphics it is
+// the terminal itself instead: a pseudo-terminal of that many cells and pixels that answers
+// the kitty graphics query yes and the device attributes request, and throws the output
+// away. Then it ends the program with SIGTERM and writes one line to RESULT_FILE:
 //
 //   user_seconds system_seconds wall_seconds bytes pictures
 //
@@ -44,13 +46,29 @@ bool write_fully(int fd, const char* bytes, size_t length) {
 }
 
 int usage() {
-  fprintf(stderr, "usage: pty_meter SECONDS RESULT_FILE PROGRAM [ARGUMENT...]\n");
+  fprintf(stderr, "usage: pty_meter [--graphics COLUMNSxROWS:WIDTHxHEIGHT] SECONDS RESULT_FILE PROGRAM [ARGUMENT...]\n");
   return 2;
 }
+
+constexpr char attributes_request[] = "\x1b[c";
+constexpr char graphics_answer[] = "\x1b_Gi=31;OK\x1b\\\x1b[?62;22c";
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  struct winsize given {};
+  bool graphics = false;
+  if (argc > 2 && strcmp(argv[1], "--graphics") == 0) {
+    unsigned columns = 0, rows = 0, width = 0, height = 0;
+    if (sscanf(argv[2], "%ux%u:%ux%u", &columns, &rows, &width, &height) != 4 || columns == 0 || rows == 0 ||
+        columns > 65535 || rows > 65535 || width > 65535 || height > 65535)
+      return usage();
+    given = {static_cast<unsigned short>(rows), static_cast<unsigned short>(columns), static_cast<unsigned short>(width),
+             static_cast<unsigned short>(height)};
+    graphics = true;
+    argc -= 2;
+    argv += 2;
+  }
   if (argc < 4) return usage();
   char* end = nullptr;
   double seconds = strtod(argv[1], &end);
@@ -66,8 +84,9 @@ int main(int argc, char** argv) {
     size.ws_col = 80;
     size.ws_row = 25;
   }
+  if (graphics) size = given;
   struct termios modes {};
-  bool terminal = tcgetattr(STDIN_FILENO, &modes) == 0;
+  bool terminal = !graphics && tcgetattr(STDIN_FILENO, &modes) == 0;
 
   int master = -1;
   Clock::time_point start = Clock::now();
@@ -91,7 +110,8 @@ int main(int argc, char** argv) {
   Clock::time_point deadline = start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
   Clock::time_point last_output{};
   unsigned long long bytes = 0, pictures = 0;
-  bool input_open = true;
+  bool input_open = !graphics;
+  bool answered = false;
   char buffer[1 << 16];
   for (;;) {
     Clock::time_point now = Clock::now();
@@ -108,7 +128,12 @@ int main(int argc, char** argv) {
       if (bytes == 0 || at - last_output >= burst_gap) ++pictures;
       last_output = at;
       bytes += static_cast<unsigned long long>(n);
-      write_fully(STDOUT_FILENO, buffer, static_cast<size_t>(n));
+      if (!graphics) {
+        write_fully(STDOUT_FILENO, buffer, static_cast<size_t>(n));
+      } else if (!answered && memmem(buffer, static_cast<size_t>(n), attributes_request, 3) != nullptr) {
+        write_fully(master, graphics_answer, sizeof graphics_answer - 1);
+        answered = true;
+      }
     }
     if (input_open && fds[1].revents != 0) {
       ssize_t n = read(STDIN_FILENO, buffer, sizeof buffer);

@@ -5,7 +5,8 @@
 #     records FILE.mkv, beside ffmpeg making the same FFV1 file of its frames folder;
 #   - the same for FILE.mp4, beside ffmpeg making the same H.264 copy, per output frame;
 #   - how much faster than real time the .mkv run goes (intro seconds per wall second);
-#   - the sizes of the .mkv, the .mp4 and the GIF of the same run.
+#   - the sizes of the .mkv, the .mp4, the exact-rate .apng and .webp and the GIF of the same
+#     run, and the CPU per picture of the .apng and .webp runs beside the .mkv's.
 # Reports figures and ratios; a missed aim is reported, never an error.
 #
 #   bench/video/run.sh [BUILD_DIR] [ROUNDS]
@@ -51,6 +52,8 @@ for round in $(seq "$rounds"); do
   measure "$work/none_cpu" "$work/none_wall" run ""
   measure "$work/mkv_cpu" "$work/mkv_wall" run "$work/run.mkv"
   measure "$work/mp4_cpu" "$work/mp4_wall" run "$work/run.mp4"
+  measure "$work/apng_cpu" "$work/apng_wall" run "$work/run.apng"
+  measure "$work/webp_cpu" "$work/webp_wall" run "$work/run.webp"
   measure "$work/ffv1_cpu" "$work/ffv1_wall" ffmpeg -v error -y -framerate "$rate" -i "$work/frames/%06d.png" \
     -vf "$canvas" "${ffv1[@]}" "$work/ffmpeg.mkv"
   measure "$work/x264_cpu" "$work/x264_wall" ffmpeg -v error -y -framerate "$rate" -i "$work/frames/%06d.png" \
@@ -63,7 +66,10 @@ for round in $(seq "$rounds"); do
   paste "$work/mkv_cpu" "$work/ffv1_cpu" "$work/mp4_cpu" "$work/x264_cpu" "$work/mkv_wall" "$work/mp4_wall" | tail -n 1 |
     awk -v p="$pictures" -v r="$retraces" -v f="$frames" -v s="$(awk -v n="$retraces" 'BEGIN { print (n + 1) / 70.086 }')" \
       '{ print $1 / p * 1000, $2 / r * 1000, $3 / f * 1000, $4 / f * 1000, s / $5, s / $6 }' >>"$work/rounds"
-  sizes="$(stat -c %s "$work/run.mkv" "$work/run.mp4" "$work/run.gif" "$work/ffmpeg.mkv" | tr '\n' ' ')"
+  paste "$work/apng_cpu" "$work/webp_cpu" | tail -n 1 | awk -v p="$pictures" '{ print $1 / p * 1000, $2 / p * 1000 }' \
+    >>"$work/animation_rounds"
+  sizes="$(stat -c %s "$work/run.mkv" "$work/run.mp4" "$work/run.gif" "$work/ffmpeg.mkv" "$work/run.apng" "$work/run.webp" |
+    tr '\n' ' ')"
 done
 
 slash() { sed 's| | / |g'; }
@@ -77,5 +83,7 @@ echo "  .mp4 capture: $(spread "$work/rounds" 3 | fixed 1 | slash) ms CPU per fr
 echo "  ffmpeg, the frames folder to the same H.264: $(spread "$work/rounds" 4 | fixed 1 | slash) ms CPU per frame (enlarged by two scale filters, not the window's scaler)"
 echo "  .mp4 / ffmpeg: $(ratio "$(median "$work/rounds" 3)" "$(median "$work/rounds" 4)") of the medians"
 echo "  .mp4 run: $(spread "$work/rounds" 6 | fixed 2 | slash) times real time"
-read -r mkv mp4 gif ffmpeg_mkv <<<"$sizes"
-echo "  sizes: .mkv $mkv bytes ($(ratio "$mkv" "$gif")x the GIF), .mp4 $mp4 ($(ratio "$mp4" "$gif")x), GIF $gif; ffmpeg's FFV1 $ffmpeg_mkv"
+echo "  .apng capture: $(spread "$work/animation_rounds" 1 | fixed 2 | slash) ms CPU per picture ($(ratio "$(median "$work/animation_rounds" 1)" "$(median "$work/rounds" 1)")x the .mkv's)"
+echo "  .webp capture: $(spread "$work/animation_rounds" 2 | fixed 2 | slash) ms CPU per picture ($(ratio "$(median "$work/animation_rounds" 2)" "$(median "$work/rounds" 1)")x the .mkv's)"
+read -r mkv mp4 gif ffmpeg_mkv apng webp <<<"$sizes"
+echo "  sizes: .mkv $mkv bytes ($(ratio "$mkv" "$gif")x the GIF), .mp4 $mp4 ($(ratio "$mp4" "$gif")x), .apng $apng ($(ratio "$apng" "$gif")x), .webp $webp ($(ratio "$webp" "$gif")x), GIF $gif; ffmpeg's FFV1 $ffmpeg_mkv"

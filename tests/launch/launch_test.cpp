@@ -70,7 +70,8 @@ TEST_F(Environment, BadSettingsGiveOneLineAndExitTwoBeforeAnythingIsWritten) {
       {"ZENDOK_TRACE=" + path("missing/run.trace"), "ZENDOK_TRACE"},
       {"ZENDOK_TRACE=" + scratch_.string(), "ZENDOK_TRACE"},  // a folder, found out before the run
       // A misspelt setting would be ignored: refused before the ones spelt right are looked at.
-      {"ZENDOK_DISPLY=window", "ZENDOK_DISPLY is unknown (use ZENDOK_DISPLAY, ZENDOK_KEYS, ZENDOK_TIME, "
+      {"ZENDOK_TERMINAL=sixel", "ZENDOK_TERMINAL"},
+      {"ZENDOK_DISPLY=window", "ZENDOK_DISPLY is unknown (use ZENDOK_DISPLAY, ZENDOK_TERMINAL, ZENDOK_KEYS, ZENDOK_TIME, "
                                "ZENDOK_CAPTURE, ZENDOK_TRACE or ZENDOK_LIMIT)\n"},
       // Bytes that break lines in some viewers, and a hundred kilobytes of them (near the most one variable can hold).
       {"ZENDOK_KEYS=1s:\xe2\x80\xa8" + std::string(100'000, '\x85'), "ZENDOK_KEYS"},
@@ -142,7 +143,7 @@ TEST_F(Environment, HelpAndVersionAnswerAndAnythingElseIsRefused) {
   };
   const Case cases[] = {
       {ZENDOK_PROGRAM, {"--help"}, 0, {"zendok 1.0.0: a 320 x 200 fire", "usage: zendok [--help | --version]",
-                                       "Any key going down", "ZENDOK_DISPLAY", "ZENDOK_KEYS", "ZENDOK_TIME",
+                                       "Any key going down", "ZENDOK_DISPLAY", "ZENDOK_TERMINAL", "ZENDOK_KEYS", "ZENDOK_TIME",
                                        "ZENDOK_CAPTURE", "ZENDOK_TRACE", "ZENDOK_LIMIT", "Exit codes: 0", "255", "203",
                                        "The pack's other intros: lumora and vusk"}},
       {LUMORA_PROGRAM, {"--help"}, 0, {"lumora 1.0.0: a text-mode palette fade", "up to about 7 s", "ZENDOK_KEYS",

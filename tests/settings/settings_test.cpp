@@ -45,11 +45,12 @@ TEST(Settings, NothingSetGivesTheDefaults) {
 
 TEST(Settings, EmptyValuesCountAsUnset) {
   Settings settings;
-  ASSERT_EQ(read({{"ZENDOK_DISPLAY", ""}, {"ZENDOK_KEYS", ""}, {"ZENDOK_TIME", ""}, {"ZENDOK_CAPTURE", ""},
+  ASSERT_EQ(read({{"ZENDOK_DISPLAY", ""}, {"ZENDOK_TERMINAL", ""}, {"ZENDOK_KEYS", ""}, {"ZENDOK_TIME", ""}, {"ZENDOK_CAPTURE", ""},
                   {"ZENDOK_TRACE", ""}, {"ZENDOK_LIMIT", ""}},
                  settings),
             "");
   EXPECT_EQ(settings.display, DisplayChoice::automatic);
+  EXPECT_EQ(settings.terminal, TerminalOutput::automatic);
   EXPECT_FALSE(settings.time.has_value());
   EXPECT_EQ(settings.limit_ns, default_limit_ns);
 }
@@ -57,6 +58,7 @@ TEST(Settings, EmptyValuesCountAsUnset) {
 TEST(Settings, GoodValuesAreRead) {
   Settings settings;
   ASSERT_EQ(read({{"ZENDOK_DISPLAY", "headless"},
+                  {"ZENDOK_TERMINAL", "pixels"},
                   {"ZENDOK_KEYS", "2s:escape:up, 1s:escape:down"},
                   {"ZENDOK_TIME", "7:05:09.30"},
                   {"ZENDOK_CAPTURE", "frames/"},
@@ -65,6 +67,7 @@ TEST(Settings, GoodValuesAreRead) {
                  settings),
             "");
   EXPECT_EQ(settings.display, DisplayChoice::headless);
+  EXPECT_EQ(settings.terminal, TerminalOutput::pixels);
   ASSERT_EQ(settings.keys.size(), 2u);
   EXPECT_EQ(settings.keys[0].time_ns, nanoseconds_per_second);
   EXPECT_TRUE(settings.keys[0].event.down);
@@ -141,6 +144,8 @@ TEST(Settings, BadValuesGiveOneLineNamingTheVariableAndChangeNothing) {
       {"ZENDOK_DISPLAY", "sdl", R"(ZENDOK_DISPLAY: unknown display "sdl" (use window, terminal or headless))"},
       {"ZENDOK_DISPLAY", "Window", R"(ZENDOK_DISPLAY: unknown display "Window" (use window, terminal or headless))"},
       {"ZENDOK_DISPLAY", " headless", R"(ZENDOK_DISPLAY: unknown display " headless" (use window, terminal or headless))"},
+      {"ZENDOK_TERMINAL", "sixel", R"(ZENDOK_TERMINAL: unknown output "sixel" (use cells, pixels or auto))"},
+      {"ZENDOK_TERMINAL", "Pixels", R"(ZENDOK_TERMINAL: unknown output "Pixels" (use cells, pixels or auto))"},
       {"ZENDOK_KEYS", "1s:a,3x:enter", R"(ZENDOK_KEYS: item 2 "3x:enter": unknown time unit "x" (use s, ms or f))"},
       {"ZENDOK_TIME", "24:00", R"(ZENDOK_TIME: "24:00": hour 24 out of range (0..23))"},
       {"ZENDOK_TIME", "12:60", R"(ZENDOK_TIME: "12:60": minute 60 out of range (0..59))"},
@@ -154,11 +159,13 @@ TEST(Settings, BadValuesGiveOneLineNamingTheVariableAndChangeNothing) {
       {"ZENDOK_TIME", "12-30", R"(ZENDOK_TIME: "12-30": expected HH:MM[:SS[.hh]])"},
       {"ZENDOK_TIME", "noon", R"(ZENDOK_TIME: "noon": expected HH:MM[:SS[.hh]])"},
       {"ZENDOK_CAPTURE", "run.jpg",
-       R"(ZENDOK_CAPTURE: "run.jpg": must end in .gif (an animation), .png (the last picture), .mkv or .mp4 (a video) or / (a folder of pictures))"},
+       R"(ZENDOK_CAPTURE: "run.jpg": must end in .gif, .apng or .webp (an animation), .png (the last picture), .mkv or .mp4 (a video) or / (a folder of pictures))"},
       {"ZENDOK_CAPTURE", ".gif",
-       R"(ZENDOK_CAPTURE: ".gif": must end in .gif (an animation), .png (the last picture), .mkv or .mp4 (a video) or / (a folder of pictures))"},
+       R"(ZENDOK_CAPTURE: ".gif": must end in .gif, .apng or .webp (an animation), .png (the last picture), .mkv or .mp4 (a video) or / (a folder of pictures))"},
+      {"ZENDOK_CAPTURE", ".apng",
+       R"(ZENDOK_CAPTURE: ".apng": must end in .gif, .apng or .webp (an animation), .png (the last picture), .mkv or .mp4 (a video) or / (a folder of pictures))"},
       {"ZENDOK_CAPTURE", "frames",
-       R"(ZENDOK_CAPTURE: "frames": must end in .gif (an animation), .png (the last picture), .mkv or .mp4 (a video) or / (a folder of pictures))"},
+       R"(ZENDOK_CAPTURE: "frames": must end in .gif, .apng or .webp (an animation), .png (the last picture), .mkv or .mp4 (a video) or / (a folder of pictures))"},
       {"ZENDOK_TRACE", "logs/", R"(ZENDOK_TRACE: "logs/": names a folder, not a file)"},
       {"ZENDOK_LIMIT", "10x", R"(ZENDOK_LIMIT: "10x": unknown time unit "x" (use s, ms or f))"},
       {"ZENDOK_LIMIT", "10", R"(ZENDOK_LIMIT: "10": missing time unit (use s, ms or f))"},
@@ -181,7 +188,8 @@ TEST(Settings, BadValuesGiveOneLineNamingTheVariableAndChangeNothing) {
 
 TEST(Settings, AVariableNamedLikeASettingButNoneIsRefused) {
   const std::string known =
-      " is unknown (use ZENDOK_DISPLAY, ZENDOK_KEYS, ZENDOK_TIME, ZENDOK_CAPTURE, ZENDOK_TRACE or ZENDOK_LIMIT)";
+      " is unknown (use ZENDOK_DISPLAY, ZENDOK_TERMINAL, ZENDOK_KEYS, ZENDOK_TIME, ZENDOK_CAPTURE, ZENDOK_TRACE or "
+      "ZENDOK_LIMIT)";
   struct Case {
     std::vector<const char*> environment;
     std::string error;  // "": accepted

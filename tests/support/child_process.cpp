@@ -107,7 +107,8 @@ Child::Child(const Command& command) {
     }
   }
   if (command.terminal) {
-    struct winsize size = {command.terminal->rows, command.terminal->columns, 0, 0};
+    struct winsize size = {command.terminal->rows, command.terminal->columns, command.terminal->width,
+                           command.terminal->height};
     if (openpty(&terminal_, &slave, nullptr, nullptr, &size) != 0) {
       ADD_FAILURE() << "no pseudo-terminal: " << strerror(errno);
       close_if_open(input);

@@ -22,6 +22,7 @@ using Milliseconds = std::chrono::milliseconds;
 struct TerminalSize {
   uint16_t columns = 80;
   uint16_t rows = 25;
+  uint16_t width = 0, height = 0;  // pixels, as a terminal that says them; 0: unsaid
 };
 
 struct Command {

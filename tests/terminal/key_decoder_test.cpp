@@ -245,4 +245,33 @@ TEST(KeyDecoder, RepliesToTheQueriesAreTold) {
   EXPECT_EQ(out[1].kind, DecodedInput::Kind::device_attributes);
 }
 
+// The kitty graphics reply, whole or split across reads, OK or not; Alt with _ stays a key,
+// and a reply too long to be one is dropped, never typed.
+TEST(KeyDecoder, GraphicsRepliesAreToldAndNeverTyped) {
+  const struct {
+    std::vector<std::string> reads;
+    std::vector<unsigned> replies;  // graphics_reply flags, in order
+    size_t keystrokes;
+  } cases[] = {
+      {{"\x1b_Gi=31;OK\x1b\\"}, {1}, 0},
+      {{"\x1b_Gi=31;ENOTSUPPORTED:no\x1b\\"}, {0}, 0},
+      {{"\x1b_Gi=31;O", "K\x1b", "\\a"}, {1}, 1},
+      {{"\x1b_"}, {}, 1},                                 // Alt+_ alone
+      {{"\x1b_x"}, {}, 2},                                // Alt+_, then x
+      {{"\x1b_G" + std::string(600, 'i') + "a"}, {}, 0},  // no end in sight
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(printable(c.reads[0]));
+    KeyDecoder decoder;
+    std::vector<DecodedInput> out;
+    for (const std::string& bytes : c.reads) decoder.feed(bytes, out);
+    decoder.expire(out);
+    std::vector<unsigned> replies;
+    for (const DecodedInput& input : out)
+      if (input.kind == DecodedInput::Kind::graphics_reply) replies.push_back(input.flags);
+    EXPECT_EQ(replies, c.replies);
+    EXPECT_EQ(keystrokes(out).size(), c.keystrokes);
+  }
+}
+
 }  // namespace

@@ -24,7 +24,7 @@ using namespace std::chrono_literals;
 // In the child, on the pseudo-terminal: what host main() does, with too little memory.
 int run_with_too_little_memory() {
   std::string error;
-  std::unique_ptr<host::Display> display = host::open_terminal_display(error);
+  std::unique_ptr<host::Display> display = host::open_terminal_display(host::TerminalOutput::cells, error);
   if (!display) {
     fprintf(stderr, "%s\n", error.c_str());
     return 100;

@@ -12,6 +12,10 @@ std::unique_ptr<Recorder> open_recorder(const std::string& path, std::string& er
       return open_folder_recorder(path, error);
     case CaptureForm::animation:
       return open_gif_recorder(path, error);
+    case CaptureForm::exact_animation:
+      return open_apng_recorder(path, error);
+    case CaptureForm::lossless_webp:
+      return open_webp_recorder(path, error);
     case CaptureForm::last_picture:
       return open_png_recorder(path, error);
     case CaptureForm::lossless_video:
@@ -20,7 +24,7 @@ std::unique_ptr<Recorder> open_recorder(const std::string& path, std::string& er
     case CaptureForm::unknown:
       break;
   }
-  error = "ZENDOK_CAPTURE: " + quoted(path) + " is none of FILE.gif, FILE.png or DIR/";
+  error = "ZENDOK_CAPTURE: " + quoted(path) + " is none of FILE.gif, FILE.apng, FILE.webp, FILE.png or DIR/";
   return nullptr;
 }
 

@@ -80,7 +80,7 @@ int main(int argc, char** argv) {
   }
   std::unique_ptr<host::Display> display =
       saver ? host::open_saver_display(window, error)
-            : host::choose_display(options.settings.display, {answer.fullscreen, answer.keep_last_screen}, error);
+            : host::choose_display(options.settings.display, {{answer.fullscreen, answer.keep_last_screen}, options.settings.terminal}, error);
   if (!display) {
     print_error(error);
     return 2;

@@ -16,9 +16,20 @@ constexpr bool ends_with_ignoring_case(std::string_view text, std::string_view e
   return true;
 }
 
-enum class CaptureForm { none, animation, last_picture, folder, lossless_video, shared_video, unknown };
+enum class CaptureForm {
+  none,
+  animation,
+  last_picture,
+  folder,
+  exact_animation,
+  lossless_webp,
+  lossless_video,
+  shared_video,
+  unknown
+};
 
 // ZENDOK_CAPTURE: DIR/ is a folder, NAME.gif an animation, NAME.png the last picture,
+// NAME.apng the animation at the exact retrace rate, NAME.webp the same as lossless WebP,
 // NAME.mkv the lossless video, NAME.mp4 the video to share, in any letter case; empty asks
 // for nothing.
 constexpr CaptureForm capture_form(std::string_view path) {
@@ -26,6 +37,8 @@ constexpr CaptureForm capture_form(std::string_view path) {
   if (path.back() == '/') return CaptureForm::folder;
   if (path.size() > 4 && ends_with_ignoring_case(path, ".gif")) return CaptureForm::animation;
   if (path.size() > 4 && ends_with_ignoring_case(path, ".png")) return CaptureForm::last_picture;
+  if (path.size() > 5 && ends_with_ignoring_case(path, ".apng")) return CaptureForm::exact_animation;
+  if (path.size() > 5 && ends_with_ignoring_case(path, ".webp")) return CaptureForm::lossless_webp;
   if (path.size() > 4 && ends_with_ignoring_case(path, ".mkv")) return CaptureForm::lossless_video;
   if (path.size() > 4 && ends_with_ignoring_case(path, ".mp4")) return CaptureForm::shared_video;
   return CaptureForm::unknown;

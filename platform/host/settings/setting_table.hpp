@@ -19,14 +19,15 @@ struct SettingRow {
 // In the order the documentation lists them.
 inline constexpr SettingRow setting_table[] = {
     {"ZENDOK_DISPLAY", display_names.view(), display_names.view()},
+    {"ZENDOK_TERMINAL", "cells, pixels or auto", "cells, pixels or auto: how the terminal display draws"},
     {"ZENDOK_KEYS", "TIME:KEY[:down|:up]",
      "keys on the intro's clock: TIME:KEY[:down|:up],... e.g. 2s:space\n"
      "(TIME in s, ms or f retraces; KEY a key name or ctrl-break)"},
     {"ZENDOK_TIME", "HH:MM[:SS[.hh]]", "the time of day at start, HH:MM[:SS[.hh]]; fixes the fire's flames"},
-    {"ZENDOK_CAPTURE", "FILE.gif, FILE.png, DIR/, FILE.mkv or FILE.mp4",
-     "FILE.gif (the whole run), FILE.png (the last picture), DIR/\n"
-     "(one PNG per picture), FILE.mkv (a lossless video) or FILE.mp4\n"
-     "(a video to share)"},
+    {"ZENDOK_CAPTURE", "FILE.gif, FILE.apng, FILE.webp, FILE.png, DIR/, FILE.mkv or FILE.mp4",
+     "FILE.gif (the whole run), FILE.apng or FILE.webp (the whole run\n"
+     "at the exact rate), FILE.png (the last picture), DIR/ (one PNG per\n"
+     "picture), FILE.mkv (a lossless video) or FILE.mp4 (a video to share)"},
     {"ZENDOK_TRACE", "FILE", "FILE: one line per hardware or console operation"},
     {"ZENDOK_LIMIT", "TIME", "headless only: the longest run, e.g. 30s (default 600s)"},
 };

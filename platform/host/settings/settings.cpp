@@ -47,6 +47,20 @@ bool read_field(std::string_view text, size_t& at, size_t min_digits, size_t max
   return true;
 }
 
+bool read_terminal_output(std::string_view value, TerminalOutput& output, std::string& error) {
+  if (value.empty() || value == "auto") {
+    output = TerminalOutput::automatic;
+  } else if (value == "cells") {
+    output = TerminalOutput::cells;
+  } else if (value == "pixels") {
+    output = TerminalOutput::pixels;
+  } else {
+    error = "ZENDOK_TERMINAL: unknown output " + quoted(value) + " (use cells, pixels or auto)";
+    return false;
+  }
+  return true;
+}
+
 bool read_time_of_day(std::string_view text, TimeOfDay& time, std::string& error) {
   size_t at = 0;
   const auto separator = [&](char c) {
@@ -71,7 +85,7 @@ bool read_time_of_day(std::string_view text, TimeOfDay& time, std::string& error
 bool read_capture(std::string_view value, std::string& error) {
   if (capture_form(value) != CaptureForm::unknown) return true;
   error = "ZENDOK_CAPTURE: " + quoted(value) +
-          ": must end in .gif (an animation), .png (the last picture), .mkv or .mp4 (a video)"
+          ": must end in .gif, .apng or .webp (an animation), .png (the last picture), .mkv or .mp4 (a video)"
           " or / (a folder of pictures)";
   return false;
 }
@@ -126,6 +140,7 @@ bool read_settings(const Environment& environment, Settings& settings, std::stri
   error.clear();
 
   if (!read_display(get("ZENDOK_DISPLAY"), read.display, error)) return false;
+  if (!read_terminal_output(get("ZENDOK_TERMINAL"), read.terminal, error)) return false;
 
   std::string what;
   if (!parse_key_script(get("ZENDOK_KEYS"), read.keys, what)) {

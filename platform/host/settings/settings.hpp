@@ -15,6 +15,10 @@
 
 namespace host {
 
+// ZENDOK_TERMINAL: how the terminal display draws. automatic takes pixels where the terminal
+// says it shows pictures, else cells.
+enum class TerminalOutput { automatic, cells, pixels };
+
 // One event of ZENDOK_KEYS, at its time on the intro's own timeline.
 struct ScriptedKey {
   uint64_t time_ns = 0;
@@ -32,6 +36,7 @@ inline constexpr uint64_t default_limit_ns = 600ull * 1'000'000'000;
 
 struct Settings {
   DisplayChoice display = DisplayChoice::automatic;
+  TerminalOutput terminal = TerminalOutput::automatic;
   std::vector<ScriptedKey> keys;  // in time order; equal times keep script order
   std::optional<TimeOfDay> time;  // ZENDOK_TIME; unset: the real local time
   std::string capture;            // ZENDOK_CAPTURE; empty: none

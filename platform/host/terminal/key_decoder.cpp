@@ -34,7 +34,10 @@ bool add_digit(unsigned& value, char digit) {
 
 // How far an escape sequence starting at `at` reaches, and what it is. A CSI or SS3
 // sequence without its final byte after longest_escape bytes is too long.
-enum class Shape { unfinished, csi, ss3, alt, lone, too_long };
+enum class Shape { unfinished, csi, ss3, graphics, alt, lone, too_long };
+
+// The longest graphics reply kept: an error message from the terminal at most.
+constexpr size_t longest_graphics_reply = 512;
 
 struct Found {
   Shape shape = Shape::unfinished;
@@ -61,6 +64,15 @@ Found find_escape(const std::string& bytes, size_t at) {
       if (b < '0' || b > '9') return {Shape::lone, 1};
       if (i - at + 1 >= longest_escape) return {Shape::too_long, i - at + 1};
     }
+    return {};
+  }
+  if (next == '_') {
+    // ESC _ G: the graphics reply, up to ESC \. ESC _ and anything else is Alt with _.
+    if (at + 2 >= n) return {};
+    if (bytes[at + 2] != 'G') return {Shape::alt, 2};
+    size_t end = bytes.find("\x1b\\", at + 3);
+    if (end != std::string::npos) return {Shape::graphics, end + 2 - at};
+    if (n - at >= longest_graphics_reply) return {Shape::too_long, n - at};
     return {};
   }
   if (next == 0x1B) return {Shape::lone, 1};
@@ -352,6 +364,10 @@ void KeyDecoder::decode(bool final, std::vector<DecodedInput>& out) {
     uint8_t b = static_cast<uint8_t>(pending_[at]);
     if (b == 0x1B) {
       Found found = find_escape(pending_, at);
+      if (found.shape == Shape::too_long && pending_[at + 1] == '_') {
+        at = pending_.size();  // a reply too long to be one: nothing a key would make
+        break;
+      }
       if (found.shape == Shape::too_long) {
         dropping_ = pending_[at + 1] == '[' ? Dropping::csi : Dropping::ss3;
         at = drop_rest(at + found.length);
@@ -369,6 +385,16 @@ void KeyDecoder::decode(bool final, std::vector<DecodedInput>& out) {
       switch (found.shape) {
         case Shape::csi: decode_csi(parse_csi(pending_, at, found.length), events_reported_, out); break;
         case Shape::ss3: decode_ss3(pending_, at, found.length, out); break;
+        case Shape::graphics: {
+          // ESC _ G keys ; message ESC \: the message is OK when the picture was taken.
+          DecodedInput reply;
+          reply.kind = DecodedInput::Kind::graphics_reply;
+          const std::string body = pending_.substr(at + 3, found.length - 5);
+          const size_t message = body.find(';');
+          reply.flags = message != std::string::npos && body.compare(message + 1, std::string::npos, "OK") == 0;
+          out.push_back(reply);
+          break;
+        }
         case Shape::alt: decode_byte(static_cast<uint8_t>(pending_[at + 1]), modifier_alt, out); break;
         default: push(out, keys::escape, 0, KeyAction::tap); break;
       }

@@ -4,7 +4,9 @@
 // Understood: printable ASCII, control bytes (Enter, Tab, Backspace, Ctrl+letter, Ctrl-C
 // as Ctrl-Break), Escape and Alt+key (ESC before a key), the CSI and SS3 sequences of
 // cursor, edit, keypad and function keys with xterm modifier parameters, and the kitty
-// keyboard protocol (CSI code;modifiers:event u) with its press, repeat and release events.
+// keyboard protocol (CSI code;modifiers:event u) with its press, repeat and release events;
+// and the replies to the queries: kitty keyboard flags, device attributes, and the kitty
+// graphics reply (ESC _ G ... ESC \\).
 
 #include <stddef.h>
 #include <stdint.h>
@@ -36,10 +38,11 @@ struct Keystroke {
 };
 
 struct DecodedInput {
-  enum class Kind : uint8_t { keystroke, keyboard_flags, device_attributes };
+  enum class Kind : uint8_t { keystroke, keyboard_flags, device_attributes, graphics_reply };
   Kind kind = Kind::keystroke;
   Keystroke keystroke;
-  unsigned flags = 0;  // keyboard_flags: the kitty protocol flags the terminal reports
+  unsigned flags = 0;  // keyboard_flags: the kitty protocol flags the terminal reports;
+                       // graphics_reply: 1 when the terminal took the query's picture
   friend bool operator==(const DecodedInput&, const DecodedInput&) = default;
 };
 

@@ -1,5 +1,6 @@
 // The terminal display: the adapter drawn as characters (text mode) or half blocks
-// (mode 0x13), keys read from the terminal's bytes.
+// (mode 0x13), or, where the terminal shows kitty graphics, as the picture itself; keys
+// read from the terminal's bytes.
 //
 // Output is paced by the retraces and never queues up: each picture goes out in one
 // write() to a non-blocking descriptor, and while a picture has not drained, new ones are
@@ -16,7 +17,9 @@
 
 #include "host/pc/keys.hpp"
 #include "host/terminal/cell_picture.hpp"
+#include "host/scan_out/scan_out.hpp"
 #include "host/terminal/frame_encoder.hpp"
+#include "host/terminal/kitty_graphics.hpp"
 #include "host/terminal/key_decoder.hpp"
 #include "host/terminal/key_presses.hpp"
 #include "host/terminal/terminal_colour.hpp"
@@ -39,19 +42,19 @@ constexpr unsigned keyboard_flags = 1 | 2 | 8;
 
 class TerminalDisplay final : public Display {
  public:
-  bool open(std::string& error) {
+  bool open(TerminalOutput output, std::string& error) {
     if (!session_.open(error)) return false;
     const char* colorterm = getenv("COLORTERM");
     const char* term = getenv("TERM");
     depth_ = colour_depth_from(colorterm, term, terminfo_colours(term));
-    session_.size(columns_, rows_);
-    query_keyboard_protocol();
+    take_size();
+    query_terminal(output != TerminalOutput::cells);
     return true;
   }
 
   bool live() const override { return true; }
 
-  void show(const Adapter& adapter, const RgbPicture*, uint64_t, const PictureWatch& pictures) override {
+  void show(const Adapter& adapter, const RgbPicture*, uint64_t retrace, const PictureWatch& pictures) override {
     take_signals();
     if (gone_) return;
     if (!pending_.empty()) {
@@ -61,10 +64,17 @@ class TerminalDisplay final : public Display {
     // The terminal shows this picture already.
     if (have_shown_ && pictures.number() == sent_picture_) return;
     sent_picture_ = pictures.number();
-    compose_picture(adapter, columns_, rows_, depth_, next_);
     out_.clear();
-    encode_picture(have_shown_ ? &shown_ : nullptr, next_, depth_, state_, out_);
-    std::swap(shown_, next_);
+    if (!show_pixels(adapter, retrace)) {
+      if (picture_shown_) {
+        out_ += kitty_graphics_delete;
+        picture_shown_ = false;
+        have_shown_ = false;
+      }
+      compose_picture(adapter, columns_, rows_, depth_, next_);
+      encode_picture(have_shown_ ? &shown_ : nullptr, next_, depth_, state_, out_);
+      std::swap(shown_, next_);
+    }
     have_shown_ = true;
     if (out_.empty()) return;
     pending_.swap(out_);
@@ -126,6 +136,8 @@ class TerminalDisplay final : public Display {
   }
 
   void finish(const Adapter&, int) override {
+    // The removal is the first thing leave_screen sends.
+    if (picture_shown_ && !gone_) end_picture_transfer();
     pending_.clear();
     session_.leave_screen();
     session_.close();
@@ -134,10 +146,55 @@ class TerminalDisplay final : public Display {
   }
 
  private:
-  // Asks whether the terminal speaks the kitty keyboard protocol; the device attributes
-  // query after it is answered by every terminal, so its reply ends the wait early.
-  void query_keyboard_protocol() {
-    session_.write_all("\x1b[?u\x1b[c");
+  // Draws the picture through kitty graphics where the terminal has them and it fits: true
+  // when done so (or when it looks as the one shown already).
+  bool show_pixels(const Adapter& adapter, uint64_t retrace) {
+    if (!graphics_) return false;
+    scan_out(adapter, retrace, picture_);
+    const PicturePlacement placement = place_picture(picture_.width, picture_.height, area_);
+    if (placement.factor == 0) return false;
+    if (picture_shown_ && have_shown_ && picture_.width == sent_.width && picture_.height == sent_.height &&
+        picture_.pixels == sent_.pixels)
+      return true;
+    if (!picture_shown_ || !have_shown_) {
+      // The cells and their colours go: the picture stands on a blank screen.
+      out_ += "\x1b[0m\x1b[2J";
+      state_ = TerminalState{};
+    }
+    // From the first picture on, every way out removes it.
+    if (!removal_armed_) session_.use_pictures(kitty_graphics_delete);
+    removal_armed_ = true;
+    encode_kitty_picture(picture_, placement, out_);
+    std::swap(sent_, picture_);
+    picture_shown_ = true;
+    return true;
+  }
+
+  // The picture being written may stop in the middle of its transfer: the rest of the chunk
+  // it is in goes out, and an empty last chunk ends the transfer, so that what follows is
+  // read as the commands it is.
+  void end_picture_transfer() {
+    if (pending_.empty() || pending_at_ == 0) return;
+    const size_t end = pending_.find("\x1b\\", pending_at_);
+    if (end == std::string::npos) return;
+    session_.write_all(pending_.substr(pending_at_, end + 2 - pending_at_));
+    const size_t start = pending_.rfind("\x1b_G", end);
+    if (start != std::string::npos && pending_.find("m=1;", start) < end) session_.write_all("\x1b_Gm=0;\x1b\\");
+  }
+
+  void take_size() {
+    session_.size(columns_, rows_);
+    area_.columns = columns_;
+    area_.rows = rows_;
+    session_.pixels(area_.width, area_.height);
+  }
+
+  // Asks whether the terminal shows kitty graphics (`graphics`) and speaks the kitty
+  // keyboard protocol; the device attributes query after them is answered by every
+  // terminal, so its reply ends the wait early, and a terminal that answers neither costs
+  // no wait.
+  void query_terminal(bool graphics) {
+    session_.write_all(std::string(graphics ? kitty_graphics_query : "") + "\x1b[?u\x1b[c");
     bool flags_seen = false, attributes_seen = false;
     WallClock::time_point end = WallClock::now() + query_wait;
     while (!attributes_seen) {
@@ -153,6 +210,7 @@ class TerminalDisplay final : public Display {
       for (const DecodedInput& input : decoded_) {
         if (input.kind == DecodedInput::Kind::keyboard_flags) flags_seen = true;
         if (input.kind == DecodedInput::Kind::device_attributes) attributes_seen = true;
+        if (input.kind == DecodedInput::Kind::graphics_reply && graphics) graphics_ = input.flags == 1;
         if (input.kind == DecodedInput::Kind::keystroke) queued_.push_back(input.keystroke);
       }
     }
@@ -167,7 +225,7 @@ class TerminalDisplay final : public Display {
     // Ctrl-C, whether typed or sent as SIGINT, is the terminal's Ctrl-Break.
     if (signals.interrupt) queued_.push_back(Keystroke{keys::pause, modifier_ctrl, KeyAction::instant});
     if (signals.resize) {
-      session_.size(columns_, rows_);
+      take_size();
       have_shown_ = false;  // the next picture is drawn whole, to the new size
     }
   }
@@ -257,6 +315,11 @@ class TerminalDisplay final : public Display {
   bool have_shown_ = false;
   uint64_t sent_picture_ = 0;
   TerminalState state_;
+  TerminalArea area_;
+  bool graphics_ = false;       // the terminal shows kitty graphics, and they are wanted
+  bool picture_shown_ = false;  // the terminal holds our picture
+  bool removal_armed_ = false;  // the way out removes it
+  RgbPicture picture_, sent_;
   std::string out_;
   std::string pending_;
   size_t pending_at_ = 0;
@@ -264,9 +327,9 @@ class TerminalDisplay final : public Display {
 
 }  // namespace
 
-std::unique_ptr<Display> open_terminal_display(std::string& error) {
+std::unique_ptr<Display> open_terminal_display(TerminalOutput output, std::string& error) {
   auto display = std::make_unique<TerminalDisplay>();
-  if (!display->open(error)) return nullptr;
+  if (!display->open(output, error)) return nullptr;
   return display;
 }
 

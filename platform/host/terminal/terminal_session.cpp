@@ -25,7 +25,7 @@ struct Saved {
   int restore_flags_fd = -1;
   char enter[64] = {};
   size_t enter_length = 0;
-  char leave[64] = {};
+  char leave[128] = {};
   size_t leave_length = 0;
   int wake_read = -1;
   int wake_write = -1;
@@ -194,6 +194,13 @@ void TerminalSession::size(uint16_t& columns, uint16_t& rows) const {
   rows = size.ws_row;
 }
 
+void TerminalSession::pixels(uint16_t& width, uint16_t& height) const {
+  struct winsize size {};
+  const bool known = ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0;
+  width = known ? size.ws_xpixel : 0;
+  height = known ? size.ws_ypixel : 0;
+}
+
 void TerminalSession::empty_wake_fd() {
   char drain[64];
   while (read(saved.wake_read, drain, sizeof drain) > 0) {
@@ -220,8 +227,18 @@ void TerminalSession::use_keyboard_protocol(unsigned flags) {
   std::string push = "\x1b[>" + std::to_string(flags) + "u";
   write_all(push);
   // Pushed on the alternate screen's own stack, so popped before leaving it.
-  std::string enter = std::string(saved.enter, saved.enter_length) + push;
-  std::string leave = "\x18\x1b[<u\x1b[0m\x1b[?25h\x1b[?1049l";
+  keyboard_pop_ = "\x1b[<u";
+  set_texts(std::string(saved.enter, saved.enter_length) + push);
+}
+
+void TerminalSession::use_pictures(const char* removal) {
+  picture_removal_ = removal;
+  set_texts(std::string(saved.enter, saved.enter_length));
+}
+
+// The way out: the picture removed, the keyboard flags popped, then the normal screen.
+void TerminalSession::set_texts(const std::string& enter) {
+  const std::string leave = "\x18" + picture_removal_ + keyboard_pop_ + "\x1b[0m\x1b[?25h\x1b[?1049l";
   saved.screen_taken = 0;  // the texts change; no handler may read them halfway
   set_text(saved.enter, saved.enter_length, enter.c_str());
   set_text(saved.leave, saved.leave_length, leave.c_str());

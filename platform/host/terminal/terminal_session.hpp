@@ -39,6 +39,8 @@ class TerminalSession {
   void empty_wake_fd();
 
   void size(uint16_t& columns, uint16_t& rows) const;
+  // The text area in pixels, where the terminal says; 0 x 0 where it does not.
+  void pixels(uint16_t& width, uint16_t& height) const;
   Signals take_signals();
 
   // Writes the bytes in full, waiting for the terminal (for the start and the end only).
@@ -46,6 +48,8 @@ class TerminalSession {
 
   // Pushes the kitty keyboard flags; the restore pops them again.
   void use_keyboard_protocol(unsigned flags);
+  // Pictures may be shown: every way out sends `removal` (which removes them) first.
+  void use_pictures(const char* removal);
 
   // The alternate screen left, the cursor shown, the keyboard protocol off: the normal
   // screen as it was, still in raw mode.
@@ -54,6 +58,10 @@ class TerminalSession {
   void close();
 
  private:
+  void set_texts(const std::string& enter);
+
+  std::string keyboard_pop_;
+  std::string picture_removal_;
   bool active_ = false;
   int output_fd_ = -1;
   bool own_output_fd_ = false;

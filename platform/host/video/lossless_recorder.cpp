@@ -3,8 +3,8 @@
 #include <string.h>
 
 #include "host/video/av_output.hpp"
-#include "host/video/canvas.hpp"
-#include "host/video/shown_picture.hpp"
+#include "host/capture/canvas.hpp"
+#include "host/capture/shown_picture.hpp"
 #include "host/video/video_recorders.hpp"
 #include "host/video/video_timing.hpp"
 

@@ -3,7 +3,7 @@
 #include <string.h>
 
 #include "host/video/av_output.hpp"
-#include "host/video/shown_picture.hpp"
+#include "host/capture/shown_picture.hpp"
 #include "host/video/video_recorders.hpp"
 #include "host/video/video_timing.hpp"
 #include "host/scan_out/picture_scaler.hpp"

@@ -1,10 +1,10 @@
-#include "host/video/shown_picture.hpp"
+#include "host/capture/shown_picture.hpp"
 
 #include <utility>
 
 #include "host/scan_out/scan_out.hpp"
 
-namespace host::video {
+namespace host {
 
 bool ShownPicture::take(const Adapter& adapter, uint64_t retrace, uint64_t picture) {
   if (any_ && picture == number_) return false;
@@ -17,4 +17,4 @@ bool ShownPicture::take(const Adapter& adapter, uint64_t retrace, uint64_t pictu
   return true;
 }
 
-}  // namespace host::video
+}  // namespace host

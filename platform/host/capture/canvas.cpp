@@ -1,8 +1,8 @@
-#include "host/video/canvas.hpp"
+#include "host/capture/canvas.hpp"
 
 #include <algorithm>
 
-namespace host::video {
+namespace host {
 
 void draw_canvas(const RgbPicture& picture, uint32_t* canvas, ptrdiff_t pitch) {
   const Placement at = place(picture.width, picture.height);
@@ -26,4 +26,4 @@ void draw_canvas(const RgbPicture& picture, uint32_t* canvas, ptrdiff_t pitch) {
   }
 }
 
-}  // namespace host::video
+}  // namespace host

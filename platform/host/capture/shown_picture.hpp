@@ -8,7 +8,7 @@
 #include "host/pc/adapter.hpp"
 #include "host/scan_out/picture.hpp"
 
-namespace host::video {
+namespace host {
 
 class ShownPicture {
  public:
@@ -27,4 +27,4 @@ class ShownPicture {
   uint64_t number_ = 0;
 };
 
-}  // namespace host::video
+}  // namespace host

@@ -11,7 +11,7 @@
 
 #include "host/scan_out/picture.hpp"
 
-namespace host::video {
+namespace host {
 
 inline constexpr int canvas_width = 720;
 inline constexpr int canvas_height = 400;
@@ -33,4 +33,4 @@ constexpr Placement place(int width, int height) {
 // Draws the whole canvas (pitch in pixels): the picture as placed, black around it.
 void draw_canvas(const RgbPicture& picture, uint32_t* canvas, ptrdiff_t pitch);
 
-}  // namespace host::video
+}  // namespace host
