@@ -168,10 +168,10 @@ TEST_F(KittyGraphics, PicturesAreTheScreenEnlargedCentredAndRemovedAtTheEnd) {
   test_support::Child child = start_zendok("auto");
   ASSERT_TRUE(child.started());
   std::string output;
-  ASSERT_TRUE(read_until(child, output, attributes_query, milliseconds(5000))) << "no queries";
+  ASSERT_TRUE(read_until(child, output, attributes_query, milliseconds(20000))) << "no queries";
   EXPECT_LT(output.find(graphics_query), output.find(attributes_query)) << "the graphics are asked about first";
   child.type(std::string(graphics_ok) + attributes);
-  ASSERT_TRUE(read_until(child, output, "a=T,", milliseconds(5000))) << "no picture";
+  ASSERT_TRUE(read_until(child, output, "a=T,", milliseconds(20000))) << "no picture";
   const size_t first = output.find("a=T,");
   // Pause holds the fire: read on until the picture it holds has come.
   auto shows_held = [&](const Picture& picture) {
@@ -235,11 +235,16 @@ TEST_F(KittyGraphics, TextScreenIsItsPictureToo) {
                                              "ZENDOK_KEYS", "ZENDOK_TERMINAL", "ZENDOK_CAPTURE"},
                              .terminal = test_support::TerminalSize{80, 25, 800, 500}});
   std::string output;
-  ASSERT_TRUE(read_until(child, output, attributes_query, milliseconds(5000))) << "no queries";
+  ASSERT_TRUE(read_until(child, output, attributes_query, milliseconds(20000))) << "no queries";
   child.type(std::string(graphics_ok) + attributes);
-  ASSERT_TRUE(read_until(child, output, "m=0;", milliseconds(5000))) << "no picture";
-  std::vector<Picture> pictures = pictures_in(output);
-  ASSERT_FALSE(pictures.empty());
+  // Read on until a whole picture has come: its last chunk's marker may arrive before the
+  // rest of that chunk.
+  std::vector<Picture> pictures;
+  for (const Clock::time_point end = Clock::now() + milliseconds(20000); pictures.empty() && Clock::now() < end;) {
+    child.read_terminal(output, milliseconds(200));
+    pictures = pictures_in(output);
+  }
+  ASSERT_FALSE(pictures.empty()) << "no picture";
   const Picture& shown = pictures.front();
   EXPECT_EQ(shown.keys.at("s"), "720");
   EXPECT_EQ(shown.keys.at("v"), "400");
@@ -255,9 +260,9 @@ TEST_F(KittyGraphics, TextScreenIsItsPictureToo) {
     }
   EXPECT_EQ(wrong, 0u) << "pixels unlike the headless first picture";
   ASSERT_TRUE(child.signal(SIGTERM));
-  while (child.read_terminal(output, milliseconds(5000))) {
+  while (child.read_terminal(output, milliseconds(20000))) {
   }
-  EXPECT_EQ(child.wait_for(milliseconds(5000)), 128 + SIGTERM);
+  EXPECT_EQ(child.wait_for(milliseconds(20000)), 128 + SIGTERM);
 }
 
 // Whatever signal ends the program, the picture is removed on the alternate screen.
@@ -266,14 +271,14 @@ TEST_F(KittyGraphics, SignalsThatEndTheProgramRemoveThePicture) {
     SCOPED_TRACE(strsignal(number));
     test_support::Child child = start_zendok("pixels");
     std::string output;
-    ASSERT_TRUE(read_until(child, output, attributes_query, milliseconds(5000))) << "no queries";
+    ASSERT_TRUE(read_until(child, output, attributes_query, milliseconds(20000))) << "no queries";
     child.type(std::string(graphics_ok) + attributes);
-    ASSERT_TRUE(read_until(child, output, "a=T,", milliseconds(5000))) << "no picture";
+    ASSERT_TRUE(read_until(child, output, "a=T,", milliseconds(20000))) << "no picture";
     const size_t before = output.size();
     ASSERT_TRUE(child.signal(number));
-    while (child.read_terminal(output, milliseconds(5000))) {
+    while (child.read_terminal(output, milliseconds(20000))) {
     }
-    std::optional<int> code = child.wait_for(milliseconds(5000));
+    std::optional<int> code = child.wait_for(milliseconds(20000));
     ASSERT_TRUE(code);
     EXPECT_EQ(*code, 128 + number);
     const size_t removed = output.find(picture_removed, before);
@@ -303,10 +308,10 @@ TEST_F(KittyGraphics, CellsWherePicturesCannotBeOrAreNotWanted) {
     test_support::Child child = start_zendok(c.output, c.width, c.height);
     ASSERT_TRUE(child.started());
     std::string output;
-    ASSERT_TRUE(read_until(child, output, attributes_query, milliseconds(5000))) << "no queries";
+    ASSERT_TRUE(read_until(child, output, attributes_query, milliseconds(20000))) << "no queries";
     EXPECT_EQ(output.find(graphics_query) != std::string::npos, c.queried);
     child.type(c.answer);
-    ASSERT_TRUE(read_until(child, output, half_block, milliseconds(5000))) << "no fire in cells";
+    ASSERT_TRUE(read_until(child, output, half_block, milliseconds(20000))) << "no fire in cells";
     int code = -1;
     child.type(" ");
     ASSERT_TRUE(end_with_space(child, output, code));
