@@ -116,9 +116,9 @@ TEST_F(WineWindow, AKeyEndsTheFireWithExitZero) {
 }
 
 // With --keep-last-screen (as a run with no console has it) zendok's credits, which it
-// writes a moment before it exits, stay in the window until a key; the exit code is the
-// program's. Without the hold the window is gone before it shows them.
-TEST_F(WineWindow, KeepLastScreenHoldsTheCreditsUntilAKey) {
+// writes a moment before it exits, stay in the window until a click (or a key); the exit
+// code is the program's. Without the hold the window is gone before it shows them.
+TEST_F(WineWindow, KeepLastScreenHoldsTheCreditsUntilAClick) {
   const std::vector<std::string> settings = {"ZENDOK_TIME=12:00", "ZENDOK_KEYS=1s:space"};
   const Image credits = headless_picture(ZENDOK_PROGRAM, settings);
   ASSERT_GT(credits.width, 0);
@@ -129,9 +129,11 @@ TEST_F(WineWindow, KeepLastScreenHoldsTheCreditsUntilAKey) {
   ASSERT_TRUE(window.has_value()) << zendok.errors();
   std::optional<std::string> wrong = wait_to_show(*window, credits, zendok, 60s);
   ASSERT_FALSE(wrong.has_value()) << *wrong << "\n" << zendok.errors();
-  ASSERT_TRUE(x_.activate(*window));
-  ASSERT_TRUE(x_.xdotool({"keydown", "space", "sleep", "0.15", "keyup", "space"}));
-  EXPECT_EQ(zendok.wait_for(60s), 0);
+  // A click on the picture: the pointer's events go to the window under it, with no wait for
+  // wine to take in a change of focus (keys ending the fire are the test above's).
+  ASSERT_TRUE(x_.xdotool({"mousemove", "--window", *window, "480", "360", "mousedown", "1", "sleep", "0.15",
+                          "mouseup", "1"}));
+  EXPECT_EQ(zendok.wait_for(60s), 0) << zendok.errors();
 }
 
 // Alt+F4, which the window manager takes as its close button's request: the fade intro,
