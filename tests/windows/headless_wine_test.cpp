@@ -1,5 +1,6 @@
 // The Windows programs under wine, headless: the same runs as the Linux build's, byte for
-// byte, the same refusals, and one file each that needs only Windows' own DLLs.
+// byte, the same refusals, and one file each that needs only Windows' own DLLs and ends in
+// the pack's trailer.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -7,6 +8,7 @@
 #include <sstream>
 
 #include "child_process.hpp"
+#include "sauce_record.hpp"
 #include "wine_prefix.hpp"
 
 namespace {
@@ -141,6 +143,27 @@ TEST(WindowsPrograms, ImportOnlyWindowsOwnDlls) {
     }
     // One small file each.
     EXPECT_LT(std::filesystem::file_size(intro.windows_program), 700u * 1024u);
+  }
+}
+
+// Each .exe ends as every deliverable of the pack does, with the Linux program's trailer
+// (the same record but for the size of the image before it).
+TEST(WindowsPrograms, EndWithThePacksTrailer) {
+  auto bytes_of = [](const char* path) {
+    const std::string text = file_bytes(path);
+    return std::vector<uint8_t>(text.begin(), text.end());
+  };
+  for (const Intro& intro : intros) {
+    SCOPED_TRACE(intro.name);
+    const std::vector<uint8_t> windows = bytes_of(intro.windows_program);
+    const std::optional<sauce::Record> record = sauce::find_trailer(windows);
+    ASSERT_TRUE(record.has_value()) << "no trailer";
+    EXPECT_EQ(record->file_size, windows.size() - 1 - sauce::record_size);
+    const std::optional<sauce::Record> linux_record = sauce::find_trailer(bytes_of(intro.linux_program));
+    ASSERT_TRUE(linux_record.has_value());
+    sauce::Record expected = *linux_record;
+    expected.file_size = record->file_size;
+    EXPECT_EQ(sauce::encode(*record), sauce::encode(expected));
   }
 }
 

@@ -58,6 +58,22 @@ class WineWindow : public ::testing::Test {
     return wrong;
   }
 
+  // Screenshots of the window until one no longer shows the picture, as long as the program
+  // runs and at most `timeout`.
+  bool wait_to_change(const std::string& window, const Image& picture, test_support::Child& child,
+                      std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (std::chrono::steady_clock::now() < deadline && child.running()) {
+      std::optional<std::pair<int, int>> size = x_.window_size(window);
+      std::optional<Image> shot = x_.screenshot(window, wine_.folder() + "/window.png");
+      if (!size || !shot) continue;
+      const int height = std::min(size->second, size->first * 3 / 4), width = height * 4 / 3;
+      if (window_test::mismatch(*shot, picture, {(size->first - width) / 2, (size->second - height) / 2, width, height}))
+        return true;
+    }
+    return false;
+  }
+
   WinePrefix wine_;
   window_test::XServer x_;
 };
@@ -128,6 +144,12 @@ TEST_F(WineWindow, KeepLastScreenHoldsTheCreditsUntilAClick) {
   std::optional<std::string> window = x_.find_window("zendok.exe", 60s);
   ASSERT_TRUE(window.has_value()) << zendok.errors();
   std::optional<std::string> wrong = wait_to_show(*window, credits, zendok, 60s);
+  ASSERT_FALSE(wrong.has_value()) << *wrong << "\n" << zendok.errors();
+  // The program writes its credits a moment before it ends, and a click before its end is
+  // not one on its last screen. The cursor blinking off and on again over them means some
+  // sixteen retraces have passed since: the program has long ended and the window holds.
+  ASSERT_TRUE(wait_to_change(*window, credits, zendok, 60s)) << zendok.errors();
+  wrong = wait_to_show(*window, credits, zendok, 60s);
   ASSERT_FALSE(wrong.has_value()) << *wrong << "\n" << zendok.errors();
   // A click on the picture: the pointer's events go to the window under it, with no wait for
   // wine to take in a change of focus (keys ending the fire are the test above's).

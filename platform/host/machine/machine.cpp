@@ -303,10 +303,10 @@ void Machine::end(int exit_code, std::string end_message) {
 }
 
 void Machine::key(KeyEvent event) {
-  if (holding_) {
-    hold_ended_ = hold_ended_ || event.down;
-    return;
-  }
+  // After the program's end, a key going down ends the showing of its last screen, also one
+  // that comes while the end is still paced, before that showing begins.
+  if (holding_ || ending_) hold_ended_ = hold_ended_ || event.down;
+  if (holding_) return;
   uint64_t at = live_ ? std::max(now_, wall_elapsed()) : now_;
   keyboard.key(event, at, KeySource::person);
 }

@@ -95,7 +95,9 @@ class Machine final : public InputSink {
   // InputSink
   void key(KeyEvent event) override;
   void release_all() override;
-  void pointer_pressed() override { hold_ended_ = holding_; }
+  // Once the program has ended, a click ends the showing of its last screen, even one that
+  // comes while the machine still paces the end, before that showing begins.
+  void pointer_pressed() override { hold_ended_ = hold_ended_ || holding_ || ending_; }
   void close() override { close_requested_ = true; }
   void lost(const std::string& why) override;
 
