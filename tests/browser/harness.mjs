@@ -82,8 +82,10 @@ export async function openIntro(session, name, query = '', viewport = { width: 9
   return page;
 }
 
+// Looked at on a timer, not on animation frames: a hidden page gets none, and would be
+// looked at once only.
 export async function waitForEnd(page, timeout = 30000) {
-  await page.waitForFunction(() => introPage.phase === 'ended', { timeout });
+  await page.waitForFunction(() => introPage.phase === 'ended', { timeout, polling: 50 });
   return page.evaluate(() => ({ exitCode: introPage.exitCode, message: introPage.message, rows: introPage.textRows() }));
 }
 
