@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # What the video captures cost, each beside its peer in the same round: the ffmpeg program
 # encoding the same run's frames folder with the same settings.
-#   - CPU seconds (user + system) per picture of a headless zendok run (5 s of fire) that
-#     records FILE.mkv, beside ffmpeg making the same FFV1 file of its frames folder;
+#   - CPU seconds (user + system) per retrace of a headless zendok run (5 s of fire) that
+#     records FILE.mkv, beside ffmpeg making the same FFV1 file of its frames folder (one
+#     file a retrace): both divided by the same run's retraces;
 #   - the same for FILE.mp4, beside ffmpeg making the same H.264 copy, per output frame;
 #   - how much faster than real time the .mkv run goes (intro seconds per wall second);
 #   - the sizes of the .mkv, the .mp4 and the GIF of the same run.
@@ -58,18 +59,19 @@ for round in $(seq "$rounds"); do
   pictures="$(ffprobe -v error -count_packets -show_entries stream=nb_read_packets -of csv=p=0 "$work/run.mkv")"
   frames="$(ffprobe -v error -count_packets -show_entries stream=nb_read_packets -of csv=p=0 "$work/run.mp4")"
   retraces="$(ls "$work/frames" | wc -l)"
-  # One line a round: ms of CPU per picture of the .mkv and of ffmpeg's FFV1, per frame of
-  # the .mp4 and of ffmpeg's H.264, then intro seconds per wall second of both runs.
+  # One line a round: ms of CPU per retrace of the .mkv run and of ffmpeg's FFV1, per frame
+  # of the .mp4 and of ffmpeg's H.264, then intro seconds per wall second of both runs.
+  # Each pair is divided by one and the same count.
   paste "$work/mkv_cpu" "$work/ffv1_cpu" "$work/mp4_cpu" "$work/x264_cpu" "$work/mkv_wall" "$work/mp4_wall" | tail -n 1 |
-    awk -v p="$pictures" -v r="$retraces" -v f="$frames" -v s="$(awk -v n="$retraces" 'BEGIN { print (n + 1) / 70.086 }')" \
-      '{ print $1 / p * 1000, $2 / r * 1000, $3 / f * 1000, $4 / f * 1000, s / $5, s / $6 }' >>"$work/rounds"
+    awk -v r="$retraces" -v f="$frames" -v s="$(awk -v n="$retraces" 'BEGIN { print (n + 1) / 70.086 }')" \
+      '{ print $1 / r * 1000, $2 / r * 1000, $3 / f * 1000, $4 / f * 1000, s / $5, s / $6 }' >>"$work/rounds"
   sizes="$(stat -c %s "$work/run.mkv" "$work/run.mp4" "$work/run.gif" "$work/ffmpeg.mkv" | tr '\n' ' ')"
 done
 
 slash() { sed 's| | / |g'; }
 echo "video_bench: headless zendok, 5 s of fire ($retraces retraces, $pictures pictures, $frames frames at 60 Hz), $rounds rounds, min / median / max"
-echo "  .mkv capture: $(spread "$work/rounds" 1 | fixed 2 | slash) ms CPU per picture, the whole run (a run without capture: $(spread "$work/none_cpu" | fixed 3 | slash) s CPU)"
-echo "  ffmpeg, the frames folder to the same FFV1: $(spread "$work/rounds" 2 | fixed 2 | slash) ms CPU per picture"
+echo "  .mkv capture: $(spread "$work/rounds" 1 | fixed 2 | slash) ms CPU per retrace, the whole run (a run without capture: $(spread "$work/none_cpu" | fixed 3 | slash) s CPU)"
+echo "  ffmpeg, the frames folder to the same FFV1: $(spread "$work/rounds" 2 | fixed 2 | slash) ms CPU per retrace"
 mkv_ratio="$(ratio "$(median "$work/rounds" 1)" "$(median "$work/rounds" 2)")"
 echo "  .mkv / ffmpeg: $mkv_ratio of the medians ($(verdict "$mkv_ratio" 1): aim at most 1)"
 echo "  .mkv run: $(spread "$work/rounds" 5 | fixed 1 | slash) times faster than real time"
