@@ -29,7 +29,10 @@ spread() {
 median() { spread "$@" | cut -d' ' -f2; }
 # ... | fixed DIGITS: each number of the line with DIGITS decimals.
 fixed() { awk -v digits="$1" '{ for (i = 1; i <= NF; ++i) printf "%." digits "f%s", $i, (i < NF ? " " : "\n") }'; }
-# ratio A B: A / B with two decimals, "-" when B is not above 0.
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "-" }'; }
-# verdict VALUE TARGET: "met" when VALUE is at most TARGET, else "missed".
-verdict() { awk -v r="$1" -v t="$2" 'BEGIN { print (r <= t) ? "met" : "missed" }'; }
+# ratio A B: A / B with two decimals; when B is not above 0 there is no ratio, and it says so.
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "(not measured: the floor or peer read 0)" }'; }
+# times A B: the same ratio with its "x".
+times() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2fx", a / b; else print "(not measured: the floor or peer read 0)" }'; }
+# verdict VALUE TARGET: "met" when VALUE is at most TARGET, else "missed"; "not measured" when
+# VALUE is no number.
+verdict() { awk -v r="$1" -v t="$2" 'BEGIN { if (r !~ /^[0-9.]+$/) print "not measured"; else print (r + 0 <= t + 0) ? "met" : "missed" }'; }

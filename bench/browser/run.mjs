@@ -9,14 +9,13 @@
 //   node bench/browser/run.mjs [SITE_DIR] [SECONDS]
 //
 // SITE_DIR defaults to build/release/web/site (the release build makes it).
-import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import zlib from 'node:zlib';
 
-import { chromium, launchOptions } from '../web/browsers.mjs';
+import { chromium, launchOptions } from '../../tools/web/browsers.mjs';
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 const site = path.resolve(process.argv[2] || path.join(root, 'build/release/web/site'));
@@ -35,40 +34,53 @@ try {
 } catch {
   fail(`puppeteer-core is not installed (cd ${root} && PUPPETEER_SKIP_DOWNLOAD=1 npm ci)`);
 }
-const { serve } = await import('../web/serve.mjs');
+const { serve } = await import('../../tools/web/serve.mjs');
 
-const ticksPerSecond = Number(execFileSync('getconf', ['CLK_TCK']).toString().trim()) || 100;
-
-// user + system ticks of every process in the tree under `pid`, by pid.
-function treeTicks(pid) {
+// Nanoseconds on a CPU of every thread of every process in the tree under `pid`, by pid:
+// the first field of each thread's schedstat, so that a page that nearly always sleeps
+// never reads as 0 for want of a clock tick.
+function treeNanoseconds(pid) {
   const parents = new Map();
-  const ticks = new Map();
   for (const entry of fs.readdirSync('/proc')) {
     if (!/^\d+$/.test(entry)) continue;
-    let stat;
     try {
-      stat = fs.readFileSync(`/proc/${entry}/stat`, 'utf8');
+      const stat = fs.readFileSync(`/proc/${entry}/stat`, 'utf8');
+      // The command name is in parentheses and may hold blanks: count fields after it.
+      parents.set(Number(entry), Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]));
     } catch {
       continue;
     }
-    // The command name is in parentheses and may hold blanks: count fields after it.
-    const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
-    parents.set(Number(entry), Number(fields[1]));
-    ticks.set(Number(entry), Number(fields[11]) + Number(fields[12]));
   }
   const inTree = (p) => {
     for (let q = p; q > 1; q = parents.get(q) ?? 0) if (q === pid) return true;
     return false;
   };
   const result = new Map();
-  for (const [p, t] of ticks) if (inTree(p)) result.set(p, t);
+  for (const p of parents.keys()) {
+    if (!inTree(p)) continue;
+    let total = 0;
+    try {
+      for (const task of fs.readdirSync(`/proc/${p}/task`)) {
+        try {
+          total += Number(fs.readFileSync(`/proc/${p}/task/${task}/schedstat`, 'utf8').split(' ')[0]);
+        } catch {
+          // the thread ended meanwhile
+        }
+      }
+    } catch {
+      continue;
+    }
+    result.set(p, total);
+  }
   return result;
 }
 
+// CPU seconds between two readings of treeNanoseconds.
 function cpuBetween(before, after) {
-  let ticks = 0;
-  for (const [p, t] of after) ticks += t - (before.get(p) ?? 0);
-  return ticks / ticksPerSecond;
+  let nanoseconds = 0;
+  // A thread that ended between the readings takes its time with it: never below 0.
+  for (const [p, t] of after) nanoseconds += Math.max(0, t - (before.get(p) ?? 0));
+  return nanoseconds / 1e9;
 }
 
 const quantile = (values, q) => {
@@ -125,10 +137,10 @@ async function settle() {
   let previous = null;
   const start = Date.now();
   while (Date.now() - start < 30000) {
-    const before = treeTicks(pid);
+    const before = treeNanoseconds(pid);
     const began = process.hrtime.bigint();
     await new Promise((resolve) => setTimeout(resolve, 500));
-    const rate = cpuBetween(before, treeTicks(pid)) / (Number(process.hrtime.bigint() - began) / 1e9);
+    const rate = cpuBetween(before, treeNanoseconds(pid)) / (Number(process.hrtime.bigint() - began) / 1e9);
     if (previous !== null && ((rate < 0.01 && previous < 0.01) || Math.abs(rate - previous) <= 0.2 * Math.max(rate, previous)))
       return (Date.now() - start) / 1000;
     previous = rate;
@@ -146,10 +158,10 @@ async function measure(name, open, ready, settleFirst = false) {
   await page.waitForFunction(ready, { timeout: 20000 });
   if (settleFirst) await settle();
   const pid = browser.process().pid;
-  const before = treeTicks(pid);
+  const before = treeNanoseconds(pid);
   const start = process.hrtime.bigint();
   await new Promise((resolve) => setTimeout(resolve, seconds * 1000));
-  const after = treeTicks(pid);
+  const after = treeNanoseconds(pid);
   const wall = Number(process.hrtime.bigint() - start) / 1e9;
   const stats = await page.evaluate(() => (window.introPage ? { ...introPage.stats } : null));
   const frames = await page.evaluate(() => (typeof window.animationFrames === 'number' ? window.animationFrames : null));

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # What a run costs before it shows anything, each beside its floor or peer in the same run:
 #   - start-up to exit of a headless run of one retrace (ZENDOK_LIMIT=1f), beside a C
-#     program that links libc alone and does nothing (hyperfine, median of each round);
+#     program that links libc alone and does nothing: the three run in turn, round after
+#     round (paired_runs), so that each zendok and lumora run is divided by the empty
+#     program's run beside it, under the same load; the median of those ratios;
 #   - the peak resident memory of zendok on the terminal display in an 80 x 25 tmux, beside
 #     cacafire's in the same tmux.
 # Reports figures and ratios; a missed target is reported, never an error.
@@ -15,8 +17,8 @@ rounds="${2:-3}"
 # say, need_built, need_command; spread, median, fixed, ratio, verdict
 source "$root/bench/bench_figures.sh"
 empty="$build/bench/startup/empty_program"
-need_built "$build/programs/zendok" "$build/programs/lumora" "$empty"
-need_command hyperfine hyperfine
+paired="$build/bench/startup/paired_runs"
+need_built "$build/programs/zendok" "$build/programs/lumora" "$empty" "$paired"
 need_command tmux
 need_command cacafire caca-utils
 cacafire="$(command -v cacafire)"
@@ -32,14 +34,17 @@ cleanup() {
 trap cleanup EXIT
 
 for round in $(seq "$rounds"); do
-  # hyperfine ends a run whose exit code is not 0 unless told; the limit's is 124.
-  ZENDOK_DISPLAY=headless ZENDOK_LIMIT=1f hyperfine -N -i --warmup 30 --runs 300 --export-csv "$work/round.csv" \
-    "$empty" "$build/programs/zendok" "$build/programs/lumora" >/dev/null 2>&1
-  # command,mean,stddev,median,user,system,min,max: the median in milliseconds.
-  awk -F, -v out="$work" 'NR == 2 { print $4 * 1000 >> out "/empty" } NR == 3 { print $4 * 1000 >> out "/zendok" }
-    NR == 4 { print $4 * 1000 >> out "/lumora" }' "$work/round.csv"
-  paste "$work/zendok" "$work/empty" | tail -n 1 | awk '{ print $1 / $2 }' >>"$work/zendok_ratio"
-  paste "$work/lumora" "$work/empty" | tail -n 1 | awk '{ print $1 / $2 }' >>"$work/lumora_ratio"
+  # 30 rounds to warm the caches up, then 300 measured: one line each, nanoseconds of the
+  # empty program, zendok and lumora, run one after the other.
+  ZENDOK_DISPLAY=headless ZENDOK_LIMIT=1f "$paired" 30 "$empty" "$build/programs/zendok" "$build/programs/lumora" \
+    >/dev/null || { say "a start-up run failed"; exit 1; }
+  ZENDOK_DISPLAY=headless ZENDOK_LIMIT=1f "$paired" 300 "$empty" "$build/programs/zendok" "$build/programs/lumora" \
+    >"$work/round" || { say "a start-up run failed"; exit 1; }
+  median "$work/round" 1 | awk '{ print $1 / 1e6 }' >>"$work/empty"
+  median "$work/round" 2 | awk '{ print $1 / 1e6 }' >>"$work/zendok"
+  median "$work/round" 3 | awk '{ print $1 / 1e6 }' >>"$work/lumora"
+  median "$work/round" 2 1 >>"$work/zendok_ratio"
+  median "$work/round" 3 1 >>"$work/lumora_ratio"
 
   for name in zendok cacafire; do
     if [ "$name" = zendok ]; then

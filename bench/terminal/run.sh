@@ -60,10 +60,14 @@ measure() {
     say "$name at ${columns}x$rows did not finish"
     exit 1
   fi
-  local stat
-  read -r -a stat <"/proc/$server/stat"
+  # The server's nanoseconds on a CPU, every thread's (schedstat), not clock ticks of 10 ms.
+  local task ran rest server_ns=0
+  for task in /proc/"$server"/task/*/schedstat; do
+    read -r ran rest <"$task" 2>/dev/null || continue
+    server_ns=$((server_ns + ran))
+  done
   tmux -L "$socket" kill-server >/dev/null 2>&1 || true
-  printf '%s %s\n' "$(cat "$result")" "$(awk -v t="$(getconf CLK_TCK)" -v c=$((stat[13] + stat[14])) 'BEGIN { print c / t }')"
+  printf '%s %s\n' "$(cat "$result")" "$(awk -v n="$server_ns" 'BEGIN { print n / 1e9 }')"
 }
 
 echo "Terminal display against cacafire: $seconds s each, $rounds rounds, in tmux $(tmux -V | cut -d' ' -f2)"

@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # What the video captures cost, each beside its peer in the same round: the ffmpeg program
 # encoding the same run's frames folder with the same settings.
-#   - CPU seconds (user + system) per picture of a headless zendok run (5 s of fire) that
-#     records FILE.mkv, beside ffmpeg making the same FFV1 file of its frames folder;
+#   - CPU seconds (user + system) per retrace of a headless zendok run (5 s of fire) that
+#     records FILE.mkv, beside ffmpeg making the same FFV1 file of its frames folder (one
+#     file a retrace): both divided by the same run's retraces;
 #   - the same for FILE.mp4, beside ffmpeg making the same H.264 copy, per output frame;
 #   - how much faster than real time the .mkv run goes (intro seconds per wall second);
 #   - the sizes of the .mkv, the .mp4, the exact-rate .apng and .webp and the GIF of the same
-#     run, and the CPU per picture of the .apng and .webp runs beside the .mkv's.
+#     run, and the CPU per retrace of the .apng and .webp runs beside the .mkv's.
 # Reports figures and ratios; a missed aim is reported, never an error.
 #
 #   bench/video/run.sh [BUILD_DIR] [ROUNDS]
@@ -61,12 +62,13 @@ for round in $(seq "$rounds"); do
   pictures="$(ffprobe -v error -count_packets -show_entries stream=nb_read_packets -of csv=p=0 "$work/run.mkv")"
   frames="$(ffprobe -v error -count_packets -show_entries stream=nb_read_packets -of csv=p=0 "$work/run.mp4")"
   retraces="$(ls "$work/frames" | wc -l)"
-  # One line a round: ms of CPU per picture of the .mkv and of ffmpeg's FFV1, per frame of
-  # the .mp4 and of ffmpeg's H.264, then intro seconds per wall second of both runs.
+  # One line a round: ms of CPU per retrace of the .mkv run and of ffmpeg's FFV1, per frame
+  # of the .mp4 and of ffmpeg's H.264, then intro seconds per wall second of both runs.
+  # Each pair is divided by one and the same count.
   paste "$work/mkv_cpu" "$work/ffv1_cpu" "$work/mp4_cpu" "$work/x264_cpu" "$work/mkv_wall" "$work/mp4_wall" | tail -n 1 |
-    awk -v p="$pictures" -v r="$retraces" -v f="$frames" -v s="$(awk -v n="$retraces" 'BEGIN { print (n + 1) / 70.086 }')" \
-      '{ print $1 / p * 1000, $2 / r * 1000, $3 / f * 1000, $4 / f * 1000, s / $5, s / $6 }' >>"$work/rounds"
-  paste "$work/apng_cpu" "$work/webp_cpu" | tail -n 1 | awk -v p="$pictures" '{ print $1 / p * 1000, $2 / p * 1000 }' \
+    awk -v r="$retraces" -v f="$frames" -v s="$(awk -v n="$retraces" 'BEGIN { print (n + 1) / 70.086 }')" \
+      '{ print $1 / r * 1000, $2 / r * 1000, $3 / f * 1000, $4 / f * 1000, s / $5, s / $6 }' >>"$work/rounds"
+  paste "$work/apng_cpu" "$work/webp_cpu" | tail -n 1 | awk -v r="$retraces" '{ print $1 / r * 1000, $2 / r * 1000 }' \
     >>"$work/animation_rounds"
   sizes="$(stat -c %s "$work/run.mkv" "$work/run.mp4" "$work/run.gif" "$work/ffmpeg.mkv" "$work/run.apng" "$work/run.webp" |
     tr '\n' ' ')"
@@ -74,8 +76,8 @@ done
 
 slash() { sed 's| | / |g'; }
 echo "video_bench: headless zendok, 5 s of fire ($retraces retraces, $pictures pictures, $frames frames at 60 Hz), $rounds rounds, min / median / max"
-echo "  .mkv capture: $(spread "$work/rounds" 1 | fixed 2 | slash) ms CPU per picture, the whole run (a run without capture: $(spread "$work/none_cpu" | fixed 3 | slash) s CPU)"
-echo "  ffmpeg, the frames folder to the same FFV1: $(spread "$work/rounds" 2 | fixed 2 | slash) ms CPU per picture"
+echo "  .mkv capture: $(spread "$work/rounds" 1 | fixed 2 | slash) ms CPU per retrace, the whole run (a run without capture: $(spread "$work/none_cpu" | fixed 3 | slash) s CPU)"
+echo "  ffmpeg, the frames folder to the same FFV1: $(spread "$work/rounds" 2 | fixed 2 | slash) ms CPU per retrace"
 mkv_ratio="$(ratio "$(median "$work/rounds" 1)" "$(median "$work/rounds" 2)")"
 echo "  .mkv / ffmpeg: $mkv_ratio of the medians ($(verdict "$mkv_ratio" 1): aim at most 1)"
 echo "  .mkv run: $(spread "$work/rounds" 5 | fixed 1 | slash) times faster than real time"
@@ -83,7 +85,7 @@ echo "  .mp4 capture: $(spread "$work/rounds" 3 | fixed 1 | slash) ms CPU per fr
 echo "  ffmpeg, the frames folder to the same H.264: $(spread "$work/rounds" 4 | fixed 1 | slash) ms CPU per frame (enlarged by two scale filters, not the window's scaler)"
 echo "  .mp4 / ffmpeg: $(ratio "$(median "$work/rounds" 3)" "$(median "$work/rounds" 4)") of the medians"
 echo "  .mp4 run: $(spread "$work/rounds" 6 | fixed 2 | slash) times real time"
-echo "  .apng capture: $(spread "$work/animation_rounds" 1 | fixed 2 | slash) ms CPU per picture ($(ratio "$(median "$work/animation_rounds" 1)" "$(median "$work/rounds" 1)")x the .mkv's)"
-echo "  .webp capture: $(spread "$work/animation_rounds" 2 | fixed 2 | slash) ms CPU per picture ($(ratio "$(median "$work/animation_rounds" 2)" "$(median "$work/rounds" 1)")x the .mkv's)"
+echo "  .apng capture: $(spread "$work/animation_rounds" 1 | fixed 2 | slash) ms CPU per retrace ($(ratio "$(median "$work/animation_rounds" 1)" "$(median "$work/rounds" 1)")x the .mkv's)"
+echo "  .webp capture: $(spread "$work/animation_rounds" 2 | fixed 2 | slash) ms CPU per retrace ($(ratio "$(median "$work/animation_rounds" 2)" "$(median "$work/rounds" 1)")x the .mkv's)"
 read -r mkv mp4 gif ffmpeg_mkv apng webp <<<"$sizes"
 echo "  sizes: .mkv $mkv bytes ($(ratio "$mkv" "$gif")x the GIF), .mp4 $mp4 ($(ratio "$mp4" "$gif")x), .apng $apng ($(ratio "$apng" "$gif")x), .webp $webp ($(ratio "$webp" "$gif")x), GIF $gif; ffmpeg's FFV1 $ffmpeg_mkv"

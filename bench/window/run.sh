@@ -2,7 +2,7 @@
 # What the window display costs on a private Xvfb (960 x 720 window): the fire (zendok), an
 # idle fade (lumora), the fire held by Pause (from 1 s on) and, as the floor, a loop that only sleeps to the same retrace clock.
 # Each is measured from 2 s after its start (the window open) for SECONDS seconds, in
-# ROUNDS rounds; CPU is user + system from /proc/PID/stat. Reports the figures and their
+# ROUNDS rounds; CPU is the nanoseconds its threads ran (/proc/PID/task/*/schedstat). Reports the figures and their
 # ratios; a missed target is reported, never an error.
 #
 #   bench/window/run.sh [BUILD_DIR] [SECONDS] [ROUNDS]
@@ -49,12 +49,16 @@ if command -v openbox >/dev/null && command -v xprop >/dev/null; then
   done
 fi
 
-ticks="$(getconf CLK_TCK)"
-# utime + stime, fields 14 and 15 (the command name in field 2 has no blanks here).
+# Nanoseconds on a CPU of every thread of the process: the first field of each thread's
+# schedstat. Clock ticks of 10 ms would read a process that sleeps nearly always as 0.
 cpu_of() {
-  local stat
-  read -r -a stat <"/proc/$1/stat" || return 1
-  echo $((stat[13] + stat[14]))
+  local task total=0 ran rest
+  [ -d "/proc/$1/task" ] || return 1
+  for task in /proc/"$1"/task/*/schedstat; do
+    read -r ran rest <"$task" 2>/dev/null || continue
+    total=$((total + ran))
+  done
+  echo "$total"
 }
 
 # measure NAME COMMAND...: CPU seconds per wall second from `settle` s after the start,
@@ -74,8 +78,8 @@ measure() {
   wall_end="$(date +%s.%N)"
   kill "$pid" 2>/dev/null || true
   wait "$pid" 2>/dev/null || true
-  awk -v a="$cpu_start" -v b="$cpu_end" -v s="$wall_start" -v e="$wall_end" -v t="$ticks" \
-    'BEGIN { printf "%.4f\n", (b - a) / t / (e - s) }'
+  awk -v a="$cpu_start" -v b="$cpu_end" -v s="$wall_start" -v e="$wall_end" \
+    'BEGIN { printf "%.6f\n", (b - a) / 1e9 / (e - s) }'
 }
 
 # env replaces itself with the program, so the PID measured is the program's.
@@ -90,17 +94,19 @@ done
 
 echo "Window display on Xvfb, 960 x 720: CPU s/s from ${settle} s for ${seconds} s, $rounds rounds"
 printf '%-32s %8s %8s %8s\n' program min median max
-read -r a b c < <(spread "$work/fire" | fixed 4)
+read -r a b c < <(spread "$work/fire" | fixed 5)
 printf '%-32s %8s %8s %8s\n' "zendok (the fire)" "$a" "$b" "$c"
-read -r a b c < <(spread "$work/fade" | fixed 4)
+read -r a b c < <(spread "$work/fade" | fixed 5)
 printf '%-32s %8s %8s %8s\n' "lumora (an idle fade)" "$a" "$b" "$c"
-read -r a b c < <(spread "$work/paused" | fixed 4)
+read -r a b c < <(spread "$work/paused" | fixed 5)
 printf '%-32s %8s %8s %8s\n' "zendok held by Pause" "$a" "$b" "$c"
-read -r a b c < <(spread "$work/floor" | fixed 4)
+read -r a b c < <(spread "$work/floor" | fixed 5)
 printf '%-32s %8s %8s %8s\n' "paced_loop (70 Hz sleeps only)" "$a" "$b" "$c"
-fade="$(median "$work/fade" | fixed 4)"
-echo "medians: the fire = $(ratio "$(median "$work/fire" | fixed 4)" "$(median "$work/floor" | fixed 4)")x the sleep-paced loop;" \
-  "idle fade = $(ratio "$fade" "$(median "$work/fire" | fixed 4)")x the fire," \
-  "$(ratio "$fade" "$(median "$work/floor" | fixed 4)")x the sleep-paced loop;" \
+fire="$(median "$work/fire")"
+fade="$(median "$work/fade")"
+floor="$(median "$work/floor")"
+fire_ratio="$(ratio "$fire" "$floor")"
+echo "medians: the fire = $(times "$fire" "$floor") the sleep-paced loop (target 5x: $(verdict "$fire_ratio" 5));" \
+  "idle fade = $(times "$fade" "$fire") the fire, $(times "$fade" "$floor") the sleep-paced loop;" \
   "target for the idle fade 0.01 CPU s/s: $(verdict "$fade" 0.01)"
-echo "medians: the paused fire = $(ratio "$(median "$work/paused" | fixed 4)" "$(median "$work/floor" | fixed 4)")x the sleep-paced loop"
+echo "medians: the paused fire = $(times "$(median "$work/paused")" "$floor") the sleep-paced loop"

@@ -44,7 +44,7 @@ addEventListener('message', (event) => {
   await page.goto(fromDisk ? pathToFileURL(path.join(hosts, name)).href : hostServer.url + name);
   const handle = await page.$('iframe');
   const frame = await handle.contentFrame();
-  await frame.waitForFunction(() => window.introPage !== undefined, { timeout: 20000 });
+  await frame.waitForFunction(() => window.introPage !== undefined, { timeout: 20000, polling: 50 });
   return { page, handle, frame };
 }
 
@@ -57,7 +57,7 @@ test('an embedded intro waits until it can be seen, then tells its parent it sta
   assert.deepEqual(await page.evaluate(() => messages), []);
 
   await handle.evaluate((element) => element.scrollIntoView());
-  await page.waitForFunction(() => messages.some((message) => message.event === 'end'), { timeout: 30000 });
+  await page.waitForFunction(() => messages.some((message) => message.event === 'end'), { timeout: 30000, polling: 50 });
   assert.deepEqual(await page.evaluate(() => messages), [
     { source: 'zendok-intro', intro: 'zendok', event: 'start' },
     { source: 'zendok-intro', intro: 'zendok', event: 'end', exitCode: 124, message: 'ZENDOK_LIMIT: stopped after 1 s of intro time' },
@@ -69,7 +69,7 @@ test('an embedded intro has no bar and fills its frame at 4:3, however the frame
   for (const size of [{ width: 480, height: 300 }, { width: 300, height: 400 }, { width: 640, height: 480 }]) {
     const { page, handle, frame } = await hostPage(`${session.server.url}lumora.html?embed=1&limit=2s`, size);
     await handle.evaluate((element) => element.scrollIntoView());
-    await frame.waitForFunction(() => introPage.stats.painted > 0, { timeout: 20000 });
+    await frame.waitForFunction(() => introPage.stats.painted > 0, { timeout: 20000, polling: 50 });
     const box = await frame.evaluate(() => ({
       bar: document.getElementById('bar').getBoundingClientRect().height,
       picture: document.getElementById('screen').getBoundingClientRect().toJSON(),

@@ -78,12 +78,14 @@ export async function openIntro(session, name, query = '', viewport = { width: 9
   page.errors = errors;
   await page.setViewport(viewport);
   await page.goto(`${base}${name}.html${query}`);
-  await page.waitForFunction(() => window.introPage && introPage.phase !== 'loading', { timeout: 20000 });
+  await page.waitForFunction(() => window.introPage && introPage.phase !== 'loading', { timeout: 20000, polling: 50 });
   return page;
 }
 
+// Every wait on a page looks on a timer (polling: 50), not on animation frames: a hidden
+// page or a tab in the background gets none, and would be looked at once only.
 export async function waitForEnd(page, timeout = 30000) {
-  await page.waitForFunction(() => introPage.phase === 'ended', { timeout });
+  await page.waitForFunction(() => introPage.phase === 'ended', { timeout, polling: 50 });
   return page.evaluate(() => ({ exitCode: introPage.exitCode, message: introPage.message, rows: introPage.textRows() }));
 }
 

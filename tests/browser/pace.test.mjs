@@ -49,7 +49,7 @@ test('the worker sleeps between retraces, idle and with key bytes due less than 
   const page = await openIntro(session, 'lumora');
   const look = () => page.evaluate(() => ({ retraces: introPage.stats.retraces, reads: introPage.stats.clockReads }));
   const readsPerRetrace = (from, to) => (to.reads - from.reads) / (to.retraces - from.retraces);
-  const retracesPast = (n) => page.waitForFunction((r) => introPage.stats.retraces >= r, { timeout: 20000 }, n);
+  const retracesPast = (n) => page.waitForFunction((r) => introPage.stats.retraces >= r, { timeout: 20000, polling: 50 }, n);
   await retracesPast(70);
   const idle = await look();
   await retracesPast(idle.retraces + 140);
@@ -104,7 +104,7 @@ test('the page draws the newest picture at most once per animation frame', async
 
 test('a hidden page keeps the intro clock and skips its pictures', async () => {
   const page = await openIntro(session, 'zendok');
-  await page.waitForFunction(() => introPage.stats.retraces > 70, { timeout: 20000 });
+  await page.waitForFunction(() => introPage.stats.retraces > 70, { timeout: 20000, polling: 50 });
   const look = () =>
     page.evaluate(() => ({
       hidden: document.hidden,
@@ -128,7 +128,7 @@ test('a hidden page keeps the intro clock and skips its pictures', async () => {
   assert.ok(perSecond > 60 && perSecond < 75, `${perSecond.toFixed(1)} retraces a second out of sight`);
   // Back in sight it draws again, from the picture of the retrace it has reached.
   await page.bringToFront();
-  await page.waitForFunction((n) => !document.hidden && introPage.stats.painted > n + 10, { timeout: 10000 }, later.painted);
+  await page.waitForFunction((n) => !document.hidden && introPage.stats.painted > n + 10, { timeout: 10000, polling: 50 }, later.painted);
   assert.ok((await page.evaluate(() => introPage.stats.lastPicture)) > later.retraces);
   await other.close();
   await page.close();

@@ -126,7 +126,7 @@ test('the picture fills the largest 4:3 rectangle, enlarged by a whole number be
   ];
   for (const viewport of cases) {
     const page = await openIntro(session, 'zendok', '?limit=30s', viewport);
-    await page.waitForFunction(() => introPage.stats.painted > 0, { timeout: 20000 });
+    await page.waitForFunction(() => introPage.stats.painted > 0, { timeout: 20000, polling: 50 });
     const box = await page.evaluate(() => {
       const rect = (element) => element.getBoundingClientRect();
       const screen = document.getElementById('screen');

@@ -35,7 +35,7 @@ async function load(url, ready) {
     );
   });
   await page.goto(url);
-  await page.waitForFunction(ready, { timeout: 30000 });
+  await page.waitForFunction(ready, { timeout: 30000, polling: 50 });
   return { page, requests, errors, responses: await Promise.all(sizes) };
 }
 

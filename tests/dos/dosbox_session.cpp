@@ -54,12 +54,22 @@ std::string batch_file(const DosboxRun& run) {
   return bat.str();
 }
 
-std::string configuration(const DosboxRun& run, const fs::path& folder) {
+// ZENDOK_DOS_CYCLES_SCALE (e.g. 0.5 or 2) runs every test on a slower or faster emulated CPU
+// than it asks for, as another machine would; 0 when the setting is not a positive number.
+double cycles_scale() {
+  const char* text = std::getenv("ZENDOK_DOS_CYCLES_SCALE");
+  if (text == nullptr || *text == '\0') return 1.0;
+  char* end = nullptr;
+  double scale = std::strtod(text, &end);
+  return *end == '\0' && scale > 0.0 && scale <= 100.0 ? scale : 0.0;
+}
+
+std::string configuration(int cycles, const fs::path& folder) {
   std::ostringstream conf;
   conf << "[sdl]\nfullscreen=false\noutput=surface\nusescancodes=false\nmapperfile=" << (folder / "keys.map").string()
        << "\n[dosbox]\nmachine=vgaonly\nmemsize=16\ncaptures=" << (folder / "capture").string()
        << "\n[render]\nframeskip=0\naspect=false\nscaler=none\n"
-       << "[cpu]\ncore=normal\ncputype=386\ncycles=fixed " << run.cycles << "\n"
+       << "[cpu]\ncore=normal\ncputype=386\ncycles=fixed " << cycles << "\n"
        << "[mixer]\nnosound=true\n[speaker]\npcspeaker=false\ntandy=off\ndisney=false\n"
        << "[sblaster]\nsbtype=none\n[gus]\ngus=false\n[midi]\nmpu401=none\nmididevice=none\n"
        << "[dos]\nxms=false\nems=false\numb=false\n"
@@ -87,11 +97,18 @@ DosboxSession::DosboxSession(const DosboxRun& run) {
     return;
   }
   folder_ = name;
+  const double scale = cycles_scale();
+  if (scale == 0.0) {
+    ADD_FAILURE() << "ZENDOK_DOS_CYCLES_SCALE must be a number above 0 and up to 100, not \""
+                  << std::getenv("ZENDOK_DOS_CYCLES_SCALE") << '"';
+    return;
+  }
+  const int cycles = std::max(1, static_cast<int>(run.cycles * scale + 0.5));
   fs::create_directory(folder_ / "drive");
   fs::create_directory(folder_ / "capture");
   write_file(folder_ / "keys.map", key_map);
   write_file(folder_ / "drive" / "RUN.BAT", batch_file(run));
-  write_file(folder_ / "dosbox.conf", configuration(run, folder_));
+  write_file(folder_ / "dosbox.conf", configuration(cycles, folder_));
 
   if (!fs::exists(dos_build_folder() / run.program)) {
     ADD_FAILURE() << (dos_build_folder() / run.program) << " is missing: build the dos preset first";

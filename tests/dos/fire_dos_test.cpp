@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 
 #include "dosbox_session.hpp"
 #include "fire_screen.hpp"
@@ -128,9 +129,18 @@ TEST(ZendokCom, LogoInColour255ThenTheFireRisesThenCreditsAfterAKey) {
 
   // A key pressed and let go: port 60h shows its release code and the intro starts.
   dosbox.key("shift");
-  int shots_with_fire = 0;
+  // Until the fire has shown three different pictures: at this speed one picture can stay up
+  // longer than several screenshots take, so a count of screenshots may all be of one.
+  std::optional<Picture> last_fire;
+  int fire_pictures = 0;
   std::vector<Screenshot> running = dosbox.screenshots_until(
-      [&](const Screenshot& s) { return has_fire(s.picture) && ++shots_with_fire == 6; }, 20s);
+      [&](const Screenshot& s) {
+        if (!has_fire(s.picture)) return false;
+        if (!last_fire || last_fire->pixels != s.picture.pixels) ++fire_pictures;
+        last_fire = s.picture;
+        return fire_pictures == 3;
+      },
+      20s);
   hold_until_still(dosbox, "space", longest_frame(running), 20s);
   ASSERT_EQ(dosbox.exit_code(30s), 0);
   std::optional<ScreenDump> fonts = dosbox.dump_before();

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <vector>
 
 #include "host/pc/adapter.hpp"
 #include "host/scan_out/picture_watch.hpp"
@@ -126,6 +127,66 @@ TEST(PictureWatch, RowsChangedSinceAnOlderPictureCoverEveryChangeSinceThen) {
   watch.picture(adapter, 4);
   EXPECT_EQ(watch.rows_changed_since(third).end, 200u) << "a new mode changes every row";
   EXPECT_EQ(watch.rows_changed_since(third).first, 0u);
+}
+
+// A mode 0x13 picture whose rows `changed` (first, end) change after the first look: the
+// bands a display scales, split where enough unchanged rows lie between.
+TEST(PictureWatch, ChangedRowsComeInBandsSplitAtUnchangedRows) {
+  using Rows = std::vector<host::PictureRows>;
+  struct BandCase {
+    const char* what;
+    Rows changed;
+    Rows bands;
+  };
+  const unsigned gap = host::PictureWatch::band_gap;
+  const auto at = [](unsigned row) { return static_cast<uint16_t>(row); };
+  const BandCase cases[] = {
+      {"nothing", {}, {}},
+      {"one run", {{10, 20}}, {{10, 20}}},
+      {"a logo and flames, black between", {{20, 60}, {150, 200}}, {{20, 60}, {150, 200}}},
+      {"a gap too short to split at", {{20, 60}, {at(60 + gap - 1), 80}}, {{20, 80}}},
+      {"a gap just long enough", {{20, 60}, {at(60 + gap), 80}}, {{20, 60}, {at(60 + gap), 80}}},
+      {"single rows at both edges", {{0, 1}, {199, 200}}, {{0, 1}, {199, 200}}},
+      {"more bands than kept: the last takes in the rest",
+       {{0, 10}, {30, 40}, {60, 70}, {90, 100}, {120, 130}, {150, 160}},
+       {{0, 10}, {30, 40}, {60, 70}, {90, 160}}},
+  };
+  for (const BandCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    Adapter adapter;
+    adapter.set_mode(graphics_mode_320x200);
+    host::PictureWatch watch;
+    const uint64_t first = watch.picture(adapter, 1);
+    for (const host::PictureRows& rows : c.changed) {
+      for (unsigned y = rows.first; y < rows.end; ++y) adapter.graphics_page[y * 320 + 7] = 9;
+    }
+    watch.picture(adapter, 2);
+    const host::PictureBands bands = watch.bands_changed_since(first);
+    ASSERT_EQ(bands.count, static_cast<int>(c.bands.size()));
+    for (int i = 0; i < bands.count; ++i) {
+      EXPECT_EQ(bands.band[i].first, c.bands[static_cast<size_t>(i)].first) << "band " << i;
+      EXPECT_EQ(bands.band[i].end, c.bands[static_cast<size_t>(i)].end) << "band " << i;
+    }
+  }
+}
+
+TEST(PictureWatch, BandsAfterANewModeOrFromNoPictureAreEveryRow) {
+  Adapter adapter;
+  hide_cursor(adapter);
+  host::PictureWatch watch;
+  const uint64_t text = watch.picture(adapter, 1);
+  host::PictureBands bands = watch.bands_changed_since(0);
+  ASSERT_EQ(bands.count, 1);
+  EXPECT_EQ(bands.band[0].first, 0u);
+  EXPECT_EQ(bands.band[0].end, 400u);
+  adapter.set_mode(graphics_mode_320x200);
+  adapter.graphics_page[0] = 1;
+  adapter.graphics_page[199 * 320] = 1;
+  watch.picture(adapter, 2);
+  bands = watch.bands_changed_since(text);
+  ASSERT_EQ(bands.count, 1);
+  EXPECT_EQ(bands.band[0].first, 0u);
+  EXPECT_EQ(bands.band[0].end, 200u);
 }
 
 TEST(PictureWatch, TheCursorShowsItsColourOverABlank) {

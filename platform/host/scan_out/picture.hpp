@@ -15,6 +15,14 @@ struct PictureRows {
   bool empty() const { return end <= first; }
 };
 
+// Separate runs of rows, top to bottom, none empty; past `most` runs the last takes in the
+// rest.
+struct PictureBands {
+  static constexpr int most = 4;
+  PictureRows band[most] = {};
+  int count = 0;
+};
+
 // 720 x 400 (text) or 320 x 200 (mode 0x13), 0x00RRGGBB per pixel, row by row.
 struct RgbPicture {
   uint16_t width = 0;

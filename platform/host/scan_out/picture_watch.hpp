@@ -46,6 +46,43 @@ class PictureWatch {
     return {static_cast<uint16_t>(first), static_cast<uint16_t>(end)};
   }
 
+  // The same rows split into bands where at least `band_gap` unchanged rows lie between
+  // (the fire's logo and its flames, with black rows between them): a display scales and
+  // presents each band, not the black between. Shorter gaps are drawn through, as a band
+  // costs a call and a rectangle of its own.
+  static constexpr unsigned band_gap = 8;
+  PictureBands bands_changed_since(uint64_t since) const {
+    PictureBands bands;
+    const PictureRows span = rows_changed_since(since);
+    if (span.empty()) return bands;
+    if (since < mode_since_) {
+      bands.band[0] = span;
+      bands.count = 1;
+      return bands;
+    }
+    unsigned row = span.first;
+    while (row < span.end) {
+      unsigned end = row + 1;
+      // Runs on through changed rows and through gaps too short to split at.
+      for (;;) {
+        while (end < span.end && changed_at_[end] > since) ++end;
+        unsigned next = end;
+        while (next < span.end && changed_at_[next] <= since) ++next;
+        if (next == span.end || next - end >= band_gap) break;
+        end = next;
+      }
+      const PictureRows band{static_cast<uint16_t>(row), static_cast<uint16_t>(end)};
+      if (bands.count < PictureBands::most) {
+        bands.band[bands.count++] = band;
+      } else {
+        bands.band[PictureBands::most - 1].end = band.end;
+      }
+      row = end;
+      while (row < span.end && changed_at_[row] <= since) ++row;
+    }
+    return bands;
+  }
+
  private:
   // Everything but the page.
   struct Looks {

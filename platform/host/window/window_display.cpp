@@ -67,8 +67,8 @@ class WindowDisplay final : public Display {
   void finish(const Adapter& adapter, int exit_code) override;
 
  private:
-  // Only these rows of the picture when the window holds the rest already.
-  void draw(const RgbPicture& picture, PictureRows rows);
+  // Only these bands of rows of the picture when the window holds the rest already.
+  void draw(const RgbPicture& picture, const PictureBands& bands);
   void handle(const SDL_Event& event, InputSink& sink);
   void drain(InputSink& sink);
   void toggle_fullscreen();
@@ -185,7 +185,7 @@ bool WindowDisplay::open(const ZendokWindowRequest& request, std::string& error)
   if (!saver_) SDL_SetWindowMinimumSize(window_, 320, 240);
   // Keys only: no text input, no input method popping up.
   SDL_StopTextInput();
-  draw(RgbPicture{}, {});
+  draw(RgbPicture{}, PictureBands{});
   return true;
 }
 
@@ -220,42 +220,64 @@ void WindowDisplay::show(const Adapter&, const RgbPicture* rgb, uint64_t, const 
   if (window_ == nullptr || rgb == nullptr) return;
   // Most retraces of the fade intro show the same picture again; the window keeps it.
   if (!redraw_ && pictures.number() == drawn_picture_) return;
-  draw(*rgb, redraw_ ? PictureRows{0, rgb->height} : pictures.rows_changed_since(drawn_picture_));
+  PictureBands bands;
+  if (redraw_) {
+    bands.band[bands.count++] = PictureRows{0, rgb->height};
+  } else {
+    bands = pictures.bands_changed_since(drawn_picture_);
+  }
+  draw(*rgb, bands);
   drawn_picture_ = pictures.number();
 }
 
-void WindowDisplay::draw(const RgbPicture& picture, PictureRows rows) {
+void WindowDisplay::draw(const RgbPicture& picture, const PictureBands& bands) {
   if (wait_) wait_->talked();  // the picture goes out and its reply comes back
   SDL_Surface* surface = SDL_GetWindowSurface(window_);
   if (surface == nullptr || surface->w <= 0 || surface->h <= 0) return;
   const Size drawable{surface->w, surface->h};
   const bool bars = bars_wanted_ || surface != barred_surface_ || !(drawable == barred_size_);
   if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
-  scaling::Rect rect;
-  if (takes_rgb_words(*surface->format)) {
-    uint32_t* pixels = static_cast<uint32_t*>(surface->pixels);
-    if (bars) scaling::PictureScaler::draw_bars(drawable, pixels, surface->pitch / 4);
-    rect = scaler_.draw(picture, drawable, pixels, surface->pitch / 4, bars ? PictureRows{0, picture.height} : rows);
-  } else {
+  // After bars the whole picture; else each band of changed rows, and only those are
+  // handed to the window.
+  PictureBands drawn = bands;
+  if (bars) {
+    drawn.band[0] = PictureRows{0, picture.height};
+    drawn.count = 1;
+  }
+  SDL_Rect pushed[PictureBands::most];
+  int rects = 0;
+  const bool words = takes_rgb_words(*surface->format);
+  uint32_t* target = words ? static_cast<uint32_t*>(surface->pixels) : nullptr;
+  int pitch = words ? surface->pitch / 4 : drawable.width;
+  if (!words) {
     converted_.resize(static_cast<size_t>(drawable.width) * drawable.height);
-    if (bars) scaling::PictureScaler::draw_bars(drawable, converted_.data(), drawable.width);
-    rect = scaler_.draw(picture, drawable, converted_.data(), drawable.width, bars ? PictureRows{0, picture.height} : rows);
-    // Only what was drawn is converted: the whole surface after bars, else the rectangle.
-    scaling::Rect area = bars ? scaling::Rect{0, 0, drawable.width, drawable.height} : rect;
-    if (area.width > 0 && area.height > 0) {
+    target = converted_.data();
+  }
+  if (bars) scaling::PictureScaler::draw_bars(drawable, target, pitch);
+  for (int i = 0; i < drawn.count; ++i) {
+    const scaling::Rect rect = scaler_.draw(picture, drawable, target, pitch, drawn.band[i]);
+    if (rect.width > 0 && rect.height > 0) pushed[rects++] = SDL_Rect{rect.x, rect.y, rect.width, rect.height};
+  }
+  if (!words) {
+    // Only what was drawn is converted: the whole surface after bars, else the rectangles.
+    auto convert = [&](const SDL_Rect& area) {
       const size_t from = static_cast<size_t>(area.y) * drawable.width + area.x;
       uint8_t* to = static_cast<uint8_t*>(surface->pixels) + static_cast<size_t>(area.y) * surface->pitch +
                     static_cast<size_t>(area.x) * surface->format->BytesPerPixel;
-      SDL_ConvertPixels(area.width, area.height, SDL_PIXELFORMAT_RGB888, converted_.data() + from, drawable.width * 4,
+      SDL_ConvertPixels(area.w, area.h, SDL_PIXELFORMAT_RGB888, converted_.data() + from, drawable.width * 4,
                         surface->format->format, to, surface->pitch);
+    };
+    if (bars) {
+      convert(SDL_Rect{0, 0, drawable.width, drawable.height});
+    } else {
+      for (int i = 0; i < rects; ++i) convert(pushed[i]);
     }
   }
   if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
   if (bars || push_whole_) {
     SDL_UpdateWindowSurface(window_);
-  } else if (rect.width > 0 && rect.height > 0) {
-    const SDL_Rect pushed{rect.x, rect.y, rect.width, rect.height};
-    SDL_UpdateWindowSurfaceRects(window_, &pushed, 1);
+  } else if (rects > 0) {
+    SDL_UpdateWindowSurfaceRects(window_, pushed, rects);
   }
   barred_surface_ = surface;
   barred_size_ = drawable;
