@@ -188,7 +188,7 @@ case "$case_name" in
     cp "$work/out" "$work/run"
     grep -qx libsdl2-dev "$work/run" || fail "deps run lacks libsdl2-dev: $(tr '\n' ' ' <"$work/run")"
     : >"$work/union"
-    for command in run test bench dos web package; do
+    for command in run test bench dos web package windows; do
       run_intro deps "$command"
       [ "$code" -eq 0 ] || fail "deps $command: exit code $code: $(cat "$work/err")"
       [ -s "$work/err" ] && fail "deps $command: wrote to standard error: $(cat "$work/err")"
@@ -199,7 +199,7 @@ case "$case_name" in
       cat "$work/out" >>"$work/union"
     done
     [ "$(sort -u "$work/union")" = "$(sort "$work/all")" ] || fail "deps is not the union of the commands' lists"
-    for pair in "test xvfb" "test libgtest-dev" "bench hyperfine" "dos dosbox" "web emscripten" "package dpkg-dev"; do
+    for pair in "test xvfb" "test libgtest-dev" "bench caca-utils" "dos dosbox" "windows mingw-w64" "web emscripten" "package dpkg-dev"; do
       read -r command package <<<"$pair"
       run_intro deps "$command"
       grep -qx "$package" "$work/out" || fail "deps $command lacks $package"
