@@ -169,7 +169,7 @@ TEST_F(WindowEnding, ClosedDestroyedOrServerGoneIs255WithWholeOutputs) {
   };
   const Case cases[] = {
       // The fade intro, which Alt alone does not end.
-      {"Alt+F4", [&](const std::string& window) { return server.activate(window) && server.xdotool({"key", "alt+F4"}); }, ""},
+      {"Alt+F4", [&](const std::string& window) { return server.activate(window) && server.xdotool({"keydown", "Alt_L", "sleep", "0.1", "keydown", "F4", "sleep", "0.1", "keyup", "F4", "keyup", "Alt_L"}); }, ""},
       {"destroyed", [&](const std::string& window) { return server.xdotool({"windowclose", window}); },
        "ZENDOK_DISPLAY=window: the window was lost"},
       {"server gone", [&](const std::string&) { server.stop(); return true; },

@@ -302,7 +302,7 @@ TEST_F(Window, AltF4EndsTheProgramWith255) {
   const std::string window = focused_window_of("lumora");
   ASSERT_FALSE(window.empty());
   ASSERT_TRUE(lumora.running());
-  ASSERT_TRUE(server.xdotool({"key", "alt+F4"}));
+  ASSERT_TRUE(server.xdotool({"keydown", "Alt_L", "sleep", "0.1", "keydown", "F4", "sleep", "0.1", "keyup", "F4", "keyup", "Alt_L"}));
   EXPECT_EQ(lumora.wait_for(10s), 255);
 }
 
@@ -418,7 +418,7 @@ TEST_F(Window, KeepLastScreenShowsTheCreditsUntilAKeyAClickOrClosing) {
   const std::vector<Case> cases = {
       {"a key", {"keydown", "Shift_L", "sleep", "0.1", "keyup", "Shift_L"}},
       {"a click", {"click", "1"}},
-      {"closing", {"key", "alt+F4"}},
+      {"closing", {"keydown", "Alt_L", "sleep", "0.1", "keydown", "F4", "sleep", "0.1", "keyup", "F4", "keyup", "Alt_L"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
