@@ -35,6 +35,7 @@ bool log_shows(const std::string& log, const std::string& text, test_support::Ch
 }
 
 TEST(RetroArchKeys, AKeyEndsTheFireAndTheNextOneTheCore) {
+  if (CORES_SANITIZED) GTEST_SKIP() << "Debian's RetroArch cannot load a core built with a sanitizer (its runtime must come first); our own frontend runs them";
   window_test::TemporaryDirectory home;
   const std::string config = home.file("retroarch.cfg"), log = home.file("retroarch.log");
   // Game Focus from the start hands every key to the core, none to RetroArch's hotkeys; a

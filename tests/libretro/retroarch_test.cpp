@@ -39,6 +39,7 @@ void PrintTo(const ScreenshotCase& c, std::ostream* out) { *out << c.intro << ",
 class RetroArchScreenshot : public testing::TestWithParam<ScreenshotCase> {};
 
 TEST_P(RetroArchScreenshot, IsTheHeadlessPictureOfThatRetrace) {
+  if (CORES_SANITIZED) GTEST_SKIP() << "Debian's RetroArch cannot load a core built with a sanitizer (its runtime must come first); our own frontend runs them";
   const ScreenshotCase c = GetParam();
   TemporaryFolder home;
   const fs::path shots = home.path / "screenshots", config = home.path / "retroarch.cfg",

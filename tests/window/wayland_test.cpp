@@ -78,8 +78,12 @@ TEST_F(Wayland, TheCompositorGoingAwayEndsTheRunWith255AndALine) {
   start_compositor("x11-backend.so", {"DISPLAY=" + server.display()});
   const std::string capture = files.file("capture");
   std::filesystem::create_directory(capture);
+  // Ended by the compositor's loss, SDL's Wayland back end leaves its libraries' allocations
+  // (fontconfig, libdecor's plugins, since unloaded) to the process's end; a sanitizer build
+  // checks this run for memory errors, not for those.
   Child zendok({.arguments = {ZENDOK_PROGRAM},
-                .environment = session({"ZENDOK_DISPLAY=window", "ZENDOK_CAPTURE=" + capture + "/"}),
+                .environment = session({"ZENDOK_DISPLAY=window", "ZENDOK_CAPTURE=" + capture + "/",
+                                        "ASAN_OPTIONS=detect_leaks=0"}),
                 .only_this_environment = true,
                 .errors_with_output = true});
   const CaptureClock clock(capture);

@@ -115,9 +115,9 @@ TEST_F(WineWindow, F11AndAltEnterToggleFullscreen) {
   std::optional<std::string> window = x_.find_window("lumora.exe", 60s);
   ASSERT_TRUE(window.has_value()) << lumora.errors();
   ASSERT_TRUE(x_.activate(*window));
-  ASSERT_TRUE(x_.xdotool({"key", "--delay", "150", "F11"}));
+  ASSERT_TRUE(x_.xdotool({"keydown", "F11", "sleep", "0.15", "keyup", "F11"}));
   EXPECT_TRUE(x_.wait_for_size(*window, 1280, 1024, 30s));
-  ASSERT_TRUE(x_.xdotool({"key", "--delay", "150", "alt+Return"}));
+  ASSERT_TRUE(x_.xdotool({"keydown", "Alt_L", "sleep", "0.1", "keydown", "Return", "sleep", "0.15", "keyup", "Return", "keyup", "Alt_L"}));
   EXPECT_TRUE(x_.wait_for_size(*window, 960, 720, 30s));
   EXPECT_TRUE(lumora.running());
 }
