@@ -8,7 +8,6 @@
 #include <unistd.h>
 
 #include "host/process/fatal_signals.hpp"
-#include "host/settings/quoted.hpp"
 
 namespace host {
 
@@ -22,29 +21,7 @@ long longest_name(const std::string& folder) {
   return errno == 0 ? NAME_MAX : -1;
 }
 
-// The first `length` bytes of a name, not ending inside a UTF-8 character.
-std::string cut_name(const std::string& name, size_t length) {
-  if (name.size() <= length) return name;
-  while (length > 0 && (static_cast<unsigned char>(name[length]) & 0xC0) == 0x80) --length;
-  return name.substr(0, length);
-}
-
 }  // namespace
-
-std::string output_error(const char* setting, const std::string& path, const std::string& reason) {
-  return std::string(setting) + ": cannot write " + quoted(path) + ": " + printable(reason);
-}
-
-std::string capture_error(const std::string& path, const std::string& reason) {
-  return output_error("ZENDOK_CAPTURE", path, reason);
-}
-
-PendingFile::~PendingFile() { discard(); }
-
-bool PendingFile::fail(const std::string& reason, std::string& error) const {
-  error = output_error(setting_, target_, reason);
-  return false;
-}
 
 bool PendingFile::open(const char* setting, const std::string& target, std::string& error) {
   discard();
@@ -93,7 +70,7 @@ bool PendingFile::open_temporary(std::string& error, std::optional<mode_t> repla
   for (int attempt = 0; attempt < 100; ++attempt) {
     std::string suffix = ".partial-" + std::to_string(getpid()) + "-" + std::to_string(attempt);
     size_t room = static_cast<size_t>(most) > suffix.size() ? static_cast<size_t>(most) - suffix.size() : 0;
-    std::string temporary = (slash == std::string::npos ? "" : folder) + cut_name(name, room) + suffix;
+    std::string temporary = (slash == std::string::npos ? "" : folder) + cut_temporary_name(name, room) + suffix;
     process::HeldSignals held;  // noted as soon as it exists
     // A file written over keeps its permission bits, as an editor keeps them: created with
     // no more than those (the umask may take some) and given exactly those at once.

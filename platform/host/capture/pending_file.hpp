@@ -27,6 +27,9 @@ namespace host {
 std::string output_error(const char* setting, const std::string& path, const std::string& reason);
 // The same for ZENDOK_CAPTURE.
 std::string capture_error(const std::string& path, const std::string& reason);
+// The first `length` bytes of a name, not ending inside a UTF-8 character: a temporary's
+// name cut to fit its folder.
+std::string cut_temporary_name(const std::string& name, size_t length);
 
 class PendingFile {
  public:

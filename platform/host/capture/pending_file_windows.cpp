@@ -13,7 +13,6 @@
 #include "host/capture/pending_file.hpp"
 #include "host/process/fatal_signals.hpp"
 #include "host/process/wide_path.hpp"
-#include "host/settings/quoted.hpp"
 
 namespace host {
 
@@ -22,12 +21,6 @@ namespace {
 // The longest name a folder takes on Windows' file systems, in UTF-16 units: at most as
 // many bytes is always safe.
 constexpr size_t longest_name = 255;
-
-std::string cut_name(const std::string& name, size_t length) {
-  if (name.size() <= length) return name;
-  while (length > 0 && (static_cast<unsigned char>(name[length]) & 0xC0) == 0x80) --length;
-  return name.substr(0, length);
-}
 
 // The reason Linux would give for the same failure where there is one, else Windows' own.
 std::string reason_of(DWORD code) {
@@ -71,21 +64,6 @@ FILE* stream_of(HANDLE handle) {
 
 }  // namespace
 
-std::string output_error(const char* setting, const std::string& path, const std::string& reason) {
-  return std::string(setting) + ": cannot write " + quoted(path) + ": " + printable(reason);
-}
-
-std::string capture_error(const std::string& path, const std::string& reason) {
-  return output_error("ZENDOK_CAPTURE", path, reason);
-}
-
-PendingFile::~PendingFile() { discard(); }
-
-bool PendingFile::fail(const std::string& reason, std::string& error) const {
-  error = output_error(setting_, target_, reason);
-  return false;
-}
-
 bool PendingFile::open(const char* setting, const std::string& target, std::string& error) {
   discard();
   setting_ = setting;
@@ -121,7 +99,7 @@ bool PendingFile::open_temporary(std::string& error, std::optional<mode_t>) {
   DWORD code = ERROR_FILE_EXISTS;
   for (int attempt = 0; attempt < 100; ++attempt) {
     std::string suffix = ".partial-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(attempt);
-    std::string temporary = folder + cut_name(name, longest_name - suffix.size()) + suffix;
+    std::string temporary = folder + cut_temporary_name(name, longest_name - suffix.size()) + suffix;
     process::HeldSignals held;  // noted as soon as it exists
     std::wstring wide = process::wide_path(temporary);
     HANDLE handle = CreateFileW(wide.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
