@@ -30,6 +30,7 @@ sandbox=()
 [ "$(id -u)" = 0 ] && sandbox=(--no-sandbox)
 result="$(timeout 120 "$chromium" --headless=new "${sandbox[@]}" --disable-gpu --no-first-run --disable-extensions \
   --disable-background-networking --user-data-dir="$work/profile" --autoplay-policy=no-user-gesture-required \
-  --virtual-time-budget=20000 --dump-dom "file://$work/play.html" 2>/dev/null | grep -o 'data-result="[^"]*"')"
-[ "$result" = 'data-result="played 1440x1080"' ] || fail "chromium says ${result:-nothing}"
+  --virtual-time-budget=20000 --dump-dom "file://$work/play.html" 2>"$work/chromium.log" | grep -o 'data-result="[^"]*"')"
+[ "$result" = 'data-result="played 1440x1080"' ] ||
+  fail "chromium says ${result:-nothing}; its last lines: $(tail -n 5 "$work/chromium.log" | tr '\n' ' ')"
 finish_case
