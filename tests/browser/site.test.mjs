@@ -35,7 +35,15 @@ async function load(url, ready) {
     );
   });
   await page.goto(url);
-  await page.waitForFunction(ready, { timeout: 30000, polling: 50 });
+  try {
+    await page.waitForFunction(ready, { timeout: 30000, polling: 50 });
+  } catch (error) {
+    // Where the page stood, for a wait that ran out.
+    const state = await page
+      .evaluate(() => `${document.readyState}, ${window.introPage ? 'phase ' + introPage.phase : 'no intro page'}`)
+      .catch((e) => `not answering (${e.message})`);
+    throw new Error(`${url}: ${error.message}; the page: ${state}; requests: ${requests.join(' ')}`);
+  }
   return { page, requests, errors, responses: await Promise.all(sizes) };
 }
 
