@@ -1,5 +1,6 @@
 # What the whole-process benchmarks share, sourced by bench/*/run.sh before they check
-# what they need: their lines on standard error, those checks, and their figures.
+# what they need: their lines on standard error, those checks, the CPU they read, the X
+# server some run on, and their figures.
 
 # The benchmark's name: the folder of the script that sources this file.
 bench_name="$(basename "$(dirname "${BASH_SOURCE[1]}")")"
@@ -15,6 +16,42 @@ need_built() {
 # need_command COMMAND [PACKAGE]: COMMAND is on the PATH, else a line naming the Debian
 # package that brings it, and exit 2.
 need_command() { command -v "$1" >/dev/null || { say "$1 is missing${2:+ (Debian package $2)}"; exit 2; }; }
+
+# cpu_ns PID: the nanoseconds every thread of the process has run, the first field of each
+# thread's schedstat. Clock ticks of 10 ms would read a process that sleeps nearly always
+# as 0.
+cpu_ns() {
+  local task total=0 ran rest
+  [ -d "/proc/$1/task" ] || return 1
+  for task in /proc/"$1"/task/*/schedstat; do
+    read -r ran rest <"$task" 2>/dev/null || continue
+    total=$((total + ran))
+  done
+  echo "$total"
+}
+
+# start_x_desktop WORK: an X server of the run's own (Xvfb picks a free display and writes
+# its number to the descriptor handed to it) and a window manager, as on a desktop, once it
+# manages the screen (a window mapped while it is still starting may never be shown);
+# DISPLAY set to it, and both PIDs added to the caller's `pids`, for its clean-up.
+start_x_desktop() {
+  local number_fd
+  exec {number_fd}>"$1/display"
+  Xvfb -displayfd "$number_fd" -screen 0 1024x768x24 -nolisten tcp -noreset >/dev/null 2>&1 &
+  pids+=($!)
+  exec {number_fd}>&-
+  for _ in $(seq 100); do [ -s "$1/display" ] && break; sleep 0.1; done
+  [ -s "$1/display" ] || { say "Xvfb did not start"; exit 1; }
+  export DISPLAY=":$(head -n1 "$1/display")"
+  if command -v openbox >/dev/null && command -v xprop >/dev/null; then
+    openbox --sm-disable >/dev/null 2>&1 &
+    pids+=($!)
+    for _ in $(seq 100); do
+      xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
+      sleep 0.1
+    done
+  fi
+}
 
 # spread FILE [COLUMN [DIVISOR]]: the min, median and max of COLUMN of FILE (the first unless
 # given; "a+b" for the sum of columns), each divided by column DIVISOR when one is given.

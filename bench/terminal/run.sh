@@ -60,12 +60,8 @@ measure() {
     say "$name at ${columns}x$rows did not finish"
     exit 1
   fi
-  # The server's nanoseconds on a CPU, every thread's (schedstat), not clock ticks of 10 ms.
-  local task ran rest server_ns=0
-  for task in /proc/"$server"/task/*/schedstat; do
-    read -r ran rest <"$task" 2>/dev/null || continue
-    server_ns=$((server_ns + ran))
-  done
+  local server_ns
+  server_ns="$(cpu_ns "$server")" || server_ns=0
   tmux -L "$socket" kill-server >/dev/null 2>&1 || true
   printf '%s %s\n' "$(cat "$result")" "$(awk -v n="$server_ns" 'BEGIN { print n / 1e9 }')"
 }

@@ -30,36 +30,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# Xvfb picks a free display and writes its number to the descriptor we hand it.
-exec {number_fd}>"$work/display"
-Xvfb -displayfd "$number_fd" -screen 0 1024x768x24 -nolisten tcp -noreset >/dev/null 2>&1 &
-pids+=($!)
-exec {number_fd}>&-
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || { say "Xvfb did not start"; exit 1; }
-export DISPLAY=":$(head -n1 "$work/display")"
-# A window manager, as on a desktop; the window is opened only once it manages the screen
-# (a window mapped while it is still starting may never be shown).
-if command -v openbox >/dev/null && command -v xprop >/dev/null; then
-  openbox --sm-disable >/dev/null 2>&1 &
-  pids+=($!)
-  for _ in $(seq 100); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
-    sleep 0.1
-  done
-fi
-
-# Nanoseconds on a CPU of every thread of the process: the first field of each thread's
-# schedstat. Clock ticks of 10 ms would read a process that sleeps nearly always as 0.
-cpu_of() {
-  local task total=0 ran rest
-  [ -d "/proc/$1/task" ] || return 1
-  for task in /proc/"$1"/task/*/schedstat; do
-    read -r ran rest <"$task" 2>/dev/null || continue
-    total=$((total + ran))
-  done
-  echo "$total"
-}
+start_x_desktop "$work"
 
 # measure NAME COMMAND...: CPU seconds per wall second from `settle` s after the start,
 # for `seconds` s; the command is stopped after that.
@@ -71,10 +42,10 @@ measure() {
   pids+=("$pid")
   sleep "$settle"
   local cpu_start wall_start cpu_end wall_end
-  cpu_start="$(cpu_of "$pid")" || { say "$name ended early"; exit 1; }
+  cpu_start="$(cpu_ns "$pid")" || { say "$name ended early"; exit 1; }
   wall_start="$(date +%s.%N)"
   sleep "$seconds"
-  cpu_end="$(cpu_of "$pid")" || { say "$name ended early"; exit 1; }
+  cpu_end="$(cpu_ns "$pid")" || { say "$name ended early"; exit 1; }
   wall_end="$(date +%s.%N)"
   kill "$pid" 2>/dev/null || true
   wait "$pid" 2>/dev/null || true

@@ -5,7 +5,7 @@
 # wine, then the Linux zendok and lumora windows and the Linux paced_loop. A wine program's
 # CPU is its own process's and the wine server's together (the server does the windowing
 # calls' work). Each is measured from SETTLE s after its start for SECONDS seconds, in
-# ROUNDS rounds; CPU is user + system from /proc/PID/stat. Also the programs' sizes.
+# ROUNDS rounds; CPU is the nanoseconds their threads ran (schedstat). Also the programs' sizes.
 #
 #   bench/wine/run.sh [BUILD_DIR] [SECONDS] [ROUNDS] [SETTLE]
 #
@@ -34,21 +34,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-exec {number_fd}>"$work/display"
-Xvfb -displayfd "$number_fd" -screen 0 1024x768x24 -nolisten tcp -noreset >/dev/null 2>&1 &
-pids+=($!)
-exec {number_fd}>&-
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || { say "Xvfb did not start"; exit 1; }
-export DISPLAY=":$(head -n1 "$work/display")"
-if command -v openbox >/dev/null && command -v xprop >/dev/null; then
-  openbox --sm-disable >/dev/null 2>&1 &
-  pids+=($!)
-  for _ in $(seq 100); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
-    sleep 0.1
-  done
-fi
+start_x_desktop "$work"
 
 # A prefix of this run's own, made before anything is measured, and its server kept
 # running (in the foreground, so that its PID is ours) for the whole run.
@@ -58,13 +44,6 @@ wineserver -w
 wineserver -f -p >/dev/null 2>&1 &
 server=$!
 pids+=("$server")
-
-ticks="$(getconf CLK_TCK)"
-cpu_of() {
-  local stat
-  read -r -a stat <"/proc/$1/stat" || return 1
-  echo $((stat[13] + stat[14]))
-}
 
 # measure WITH_SERVER COMMAND...: CPU seconds per wall second from `settle` s after the
 # start, for `seconds` s, the wine server's added when WITH_SERVER is 1.
@@ -76,17 +55,17 @@ measure() {
   pids+=("$pid")
   sleep "$settle"
   local cpu_start wall_start cpu_end wall_end server_start=0 server_end=0
-  cpu_start="$(cpu_of "$pid")" || { say "$* ended early"; exit 1; }
-  [ "$with_server" = 1 ] && server_start="$(cpu_of "$server")"
+  cpu_start="$(cpu_ns "$pid")" || { say "$* ended early"; exit 1; }
+  [ "$with_server" = 1 ] && server_start="$(cpu_ns "$server")"
   wall_start="$(date +%s.%N)"
   sleep "$seconds"
-  cpu_end="$(cpu_of "$pid")" || { say "$* ended early"; exit 1; }
-  [ "$with_server" = 1 ] && server_end="$(cpu_of "$server")"
+  cpu_end="$(cpu_ns "$pid")" || { say "$* ended early"; exit 1; }
+  [ "$with_server" = 1 ] && server_end="$(cpu_ns "$server")"
   wall_end="$(date +%s.%N)"
   kill "$pid" 2>/dev/null || true
   wait "$pid" 2>/dev/null || true
   awk -v a="$cpu_start" -v b="$cpu_end" -v c="$server_start" -v d="$server_end" -v s="$wall_start" \
-    -v e="$wall_end" -v t="$ticks" 'BEGIN { printf "%.4f\n", ((b - a) + (d - c)) / t / (e - s) }'
+    -v e="$wall_end" 'BEGIN { printf "%.4f\n", ((b - a) + (d - c)) / 1e9 / (e - s) }'
 }
 
 # env replaces itself with wine, and wine with the program: the PID measured is the program's.
