@@ -107,28 +107,11 @@ bool PendingFile::open_temporary(std::string& error, std::optional<mode_t> repla
   return fail(strerror(reason), error);
 }
 
-bool PendingFile::commit(std::string& error) {
-  if (stream_ == nullptr) return fail("nothing was opened", error);
-  errno = 0;
-  bool written = fflush(stream_) == 0 && ferror(stream_) == 0;
-  int reason = errno;
-  written = fclose(stream_) == 0 && written;
-  if (reason == 0) reason = errno;
-  stream_ = nullptr;
-  if (!written) {
-    discard();
-    return fail(strerror(reason != 0 ? reason : EIO), error);
-  }
-  if (temporary_.empty()) return true;
-  process::HeldSignals held;  // renamed and forgotten together
-  if (rename(temporary_.c_str(), target_.c_str()) != 0) {
-    reason = errno;
-    discard();
-    return fail(strerror(reason), error);
-  }
-  temporary_.clear();
-  noted_.forget();
-  return true;
+// Renamed over the target; on failure, why.
+bool PendingFile::put_in_place(std::string& why) {
+  if (rename(temporary_.c_str(), target_.c_str()) == 0) return true;
+  why = strerror(errno);
+  return false;
 }
 
 void PendingFile::discard() {

@@ -57,6 +57,7 @@ class PendingFile {
   bool open_straight(std::string& error);
   bool open_temporary(std::string& error, std::optional<mode_t> replaced_mode = std::nullopt);
   bool fail(const std::string& reason, std::string& error) const;
+  bool put_in_place(std::string& why);
   void discard();
 
   const char* setting_ = "";

@@ -127,29 +127,13 @@ bool PendingFile::open_temporary(std::string& error, std::optional<mode_t>) {
   return fail(reason_of(code), error);
 }
 
-bool PendingFile::commit(std::string& error) {
-  if (stream_ == nullptr) return fail("nothing was opened", error);
-  errno = 0;
-  bool written = fflush(stream_) == 0 && ferror(stream_) == 0;
-  int reason = errno;
-  written = fclose(stream_) == 0 && written;
-  if (reason == 0) reason = errno;
-  stream_ = nullptr;
-  if (!written) {
-    discard();
-    return fail(strerror(reason != 0 ? reason : EIO), error);
-  }
-  if (temporary_.empty()) return true;
-  process::HeldSignals held;  // moved and forgotten together
-  if (!MoveFileExW(process::wide_path(temporary_).c_str(), process::wide_path(target_).c_str(),
-                   MOVEFILE_REPLACE_EXISTING)) {
-    DWORD code = GetLastError();
-    discard();
-    return fail(reason_of(code), error);
-  }
-  temporary_.clear();
-  noted_.forget();
-  return true;
+// Moved over the target; on failure, why.
+bool PendingFile::put_in_place(std::string& why) {
+  if (MoveFileExW(process::wide_path(temporary_).c_str(), process::wide_path(target_).c_str(),
+                  MOVEFILE_REPLACE_EXISTING))
+    return true;
+  why = reason_of(GetLastError());
+  return false;
 }
 
 void PendingFile::discard() {
