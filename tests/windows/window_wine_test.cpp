@@ -40,6 +40,16 @@ class WineWindow : public ::testing::Test {
     return picture.value_or(Image{});
   }
 
+  // One screenshot of the window against the picture in its 4:3 rectangle: what is wrong
+  // with it, nullopt when it shows the picture, or "no screenshot".
+  std::optional<std::string> shows(const std::string& window, const Image& picture) {
+    std::optional<std::pair<int, int>> size = x_.window_size(window);
+    std::optional<Image> shot = x_.screenshot(window, wine_.folder() + "/window.png");
+    if (!size || !shot) return "no screenshot";
+    const int height = std::min(size->second, size->first * 3 / 4), width = height * 4 / 3;
+    return window_test::mismatch(*shot, picture, {(size->first - width) / 2, (size->second - height) / 2, width, height});
+  }
+
   // Screenshots of the window until one shows the picture, for as long as the program runs
   // and at most `timeout`; what was wrong with the last one otherwise.
   std::optional<std::string> wait_to_show(const std::string& window, const Image& picture, test_support::Child& child,
@@ -47,29 +57,20 @@ class WineWindow : public ::testing::Test {
     std::optional<std::string> wrong = "no screenshot";
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     while (std::chrono::steady_clock::now() < deadline && child.running()) {
-      std::optional<std::pair<int, int>> size = x_.window_size(window);
-      std::optional<Image> shot = x_.screenshot(window, wine_.folder() + "/window.png");
-      if (!size || !shot) continue;
-      const int height = std::min(size->second, size->first * 3 / 4), width = height * 4 / 3;
-      window_test::Rect rect{(size->first - width) / 2, (size->second - height) / 2, width, height};
-      wrong = window_test::mismatch(*shot, picture, rect);
+      wrong = shows(window, picture);
       if (!wrong) return std::nullopt;
     }
     return wrong;
   }
 
-  // Screenshots of the window until one no longer shows the picture, as long as the program
-  // runs and at most `timeout`.
+  // Screenshots of the window until one is taken that no longer shows the picture, as long
+  // as the program runs and at most `timeout`.
   bool wait_to_change(const std::string& window, const Image& picture, test_support::Child& child,
                       std::chrono::milliseconds timeout) {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     while (std::chrono::steady_clock::now() < deadline && child.running()) {
-      std::optional<std::pair<int, int>> size = x_.window_size(window);
-      std::optional<Image> shot = x_.screenshot(window, wine_.folder() + "/window.png");
-      if (!size || !shot) continue;
-      const int height = std::min(size->second, size->first * 3 / 4), width = height * 4 / 3;
-      if (window_test::mismatch(*shot, picture, {(size->first - width) / 2, (size->second - height) / 2, width, height}))
-        return true;
+      std::optional<std::string> wrong = shows(window, picture);
+      if (wrong && *wrong != "no screenshot") return true;
     }
     return false;
   }
