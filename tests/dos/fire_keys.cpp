@@ -32,7 +32,7 @@ bool press_until_seen(DosboxSession& dosbox, const std::string& key, FireFrames&
       if (!shot) break;
       frames.see(*shot);
       if (first && shot->picture.pixels == first->picture.pixels) {
-        const std::chrono::milliseconds least = std::max(std::chrono::milliseconds(600), 2 * frames.longest());
+        const std::chrono::milliseconds least = std::max<std::chrono::milliseconds>(600ms, 2 * frames.longest());
         still = ++same >= 3 && shot->taken - first->taken >= least;
       } else {
         first = std::move(shot);
