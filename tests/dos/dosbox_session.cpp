@@ -104,6 +104,7 @@ DosboxSession::DosboxSession(const DosboxRun& run) {
     return;
   }
   const int cycles = std::max(1, static_cast<int>(run.cycles * scale + 0.5));
+  slowness_ = std::max(1.0, static_cast<double>(run.cycles) / cycles);
   fs::create_directory(folder_ / "drive");
   fs::create_directory(folder_ / "capture");
   write_file(folder_ / "keys.map", key_map);
@@ -145,6 +146,10 @@ DosboxSession::~DosboxSession() {
     std::error_code ignored;
     fs::remove_all(folder_, ignored);
   }
+}
+
+std::chrono::milliseconds DosboxSession::stretched(std::chrono::milliseconds limit) const {
+  return std::chrono::milliseconds(static_cast<int64_t>(static_cast<double>(limit.count()) * slowness_));
 }
 
 void DosboxSession::end() {
@@ -204,7 +209,7 @@ std::optional<Screenshot> DosboxSession::new_screenshot(std::chrono::millisecond
 
 std::optional<int> DosboxSession::exit_code(std::chrono::milliseconds timeout) {
   if (!dosbox_.started()) return std::nullopt;
-  if (!dosbox_.wait_for(timeout)) {
+  if (!dosbox_.wait_for(stretched(timeout))) {
     ADD_FAILURE() << "DOSBox did not finish in time\n" << log();
     end();
     return std::nullopt;
@@ -219,7 +224,7 @@ std::optional<ScreenDump> DosboxSession::dump_before() const {
   return read_screen_dump((folder_ / "drive" / "BEFORE.BIN").string());
 }
 std::optional<ScreenDump> DosboxSession::wait_for_dump_before(std::chrono::milliseconds timeout) const {
-  auto deadline = std::chrono::steady_clock::now() + timeout;
+  auto deadline = std::chrono::steady_clock::now() + stretched(timeout);
   for (;;) {
     // Read back whole or not at all: a dump still being written is not one yet.
     if (std::optional<ScreenDump> dump = dump_before()) return dump;

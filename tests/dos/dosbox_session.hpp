@@ -5,6 +5,10 @@
 // IF ERRORLEVEL lines and dumps the display before and after it (SCRDUMP.COM), keys sent
 // with xdotool, screenshots through DOSBox's own capture. Everything it started is ended
 // and its folder removed when it goes, on every path.
+//
+// Every time limit given to it is for the cycles the run asks for: on a slower emulated CPU
+// (ZENDOK_DOS_CYCLES_SCALE below 1) the program gets that much longer for the same work. A
+// faster one keeps the limit, as the intros' waits on the timer take as long as ever.
 
 #include <chrono>
 #include <filesystem>
@@ -43,6 +47,8 @@ class DosboxSession {
   ~DosboxSession();
 
   bool started() const { return started_; }
+  // A limit for the cycles asked for, on the emulated CPU the run got.
+  std::chrono::milliseconds stretched(std::chrono::milliseconds limit) const;
   // xdotool key names: "space", "a", "F1", "shift"; `keydown`/`keyup` variants hold keys.
   void key(const std::string& keys);
   void key_down(const std::string& key);
@@ -75,6 +81,7 @@ class DosboxSession {
   test_support::XvfbServer xvfb_;
   test_support::Child dosbox_;
   std::set<std::string> seen_shots_;
+  double slowness_ = 1.0;  // the cycles asked for over those given, at least 1
   bool started_ = false;
 };
 
@@ -84,7 +91,7 @@ std::filesystem::path dos_build_folder();
 template <typename Done>
 std::vector<Screenshot> DosboxSession::screenshots_until(Done done, std::chrono::milliseconds limit) {
   std::vector<Screenshot> shots;
-  auto deadline = std::chrono::steady_clock::now() + limit;
+  auto deadline = std::chrono::steady_clock::now() + stretched(limit);
   while (std::chrono::steady_clock::now() < deadline) {
     std::optional<Screenshot> shot = screenshot();
     if (!shot) break;

@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "dosbox_session.hpp"
+#include "fire_keys.hpp"
 #include "fire_screen.hpp"
 
 using namespace std::chrono_literals;
@@ -57,53 +58,23 @@ bool lit_in_mask(const ScreenDump& fonts, int x, int y) {
   return (bits & (0x80 >> (column % 8))) != 0;
 }
 
-bool has_logo(const Picture& shot) {
+// The logo's lit pixels: the frame is drawn off screen and copied over in one pass, which a
+// slow CPU can be photographed in the middle of, so only a shot with all of them shows a
+// finished frame.
+int logo_pixels(const Picture& shot) {
+  int lit = 0;
   for (int y = 4; y < 36; ++y) {
-    for (int x = 72; x < 264; ++x) {
-      if (!black(pixel(shot, x, y))) return true;
-    }
+    for (int x = 72; x < 264; ++x) lit += !black(pixel(shot, x, y));
   }
-  return false;
+  return lit;
 }
 
-// The longest the running fire kept one picture, as far as these screenshots tell: from
-// the first shot of a picture to the first shot of the next.
-std::chrono::milliseconds longest_frame(const std::vector<Screenshot>& shots) {
-  std::chrono::steady_clock::duration longest{};
-  const Screenshot* first = nullptr;
-  for (const Screenshot& shot : shots) {
-    if (!has_fire(shot.picture)) continue;
-    if (first != nullptr && shot.picture.pixels != first->picture.pixels) {
-      longest = std::max(longest, shot.taken - first->taken);
-      first = nullptr;
-    }
-    if (first == nullptr) first = &shot;
+int mask_pixels(const ScreenDump& fonts) {
+  int lit = 0;
+  for (int y = 4; y < 36; ++y) {
+    for (int x = 72; x < 264; ++x) lit += lit_in_mask(fonts, x, y);
   }
-  return std::chrono::duration_cast<std::chrono::milliseconds>(longest);
-}
-
-// Holds a key until the program has seen it, which the fire shows by standing still: the
-// loop looks at the port once a frame, then keeps its last frame up while the key is down.
-// Still is three screenshots the same over twice the longest frame seen so far, and over
-// 600 ms; at most `limit`.
-void hold_until_still(DosboxSession& dosbox, const std::string& key, std::chrono::milliseconds frame,
-                      std::chrono::milliseconds limit) {
-  const std::chrono::milliseconds still = std::max(std::chrono::milliseconds(600), 2 * frame);
-  dosbox.key_down(key);
-  std::optional<Screenshot> first;
-  int same = 0;
-  const auto deadline = std::chrono::steady_clock::now() + limit;
-  while (std::chrono::steady_clock::now() < deadline) {
-    std::optional<Screenshot> shot = dosbox.screenshot();
-    if (!shot) break;
-    if (first && shot->picture.pixels == first->picture.pixels) {
-      if (++same >= 3 && shot->taken - first->taken >= still) break;
-    } else {
-      first = std::move(shot);
-      same = 1;
-    }
-  }
-  dosbox.key_up(key);
+  return lit;
 }
 
 // The highest pixel row with fire in it.
@@ -125,31 +96,34 @@ TEST(ZendokCom, LogoInColour255ThenTheFireRisesThenCreditsAfterAKey) {
       dosbox.screenshots_until([](const Screenshot& s) { return graphics_shot(s.picture); }, 15s);
   ASSERT_FALSE(waiting.empty());
   ASSERT_TRUE(graphics_shot(waiting.back().picture)) << "mode 0x13 never showed";
-  EXPECT_FALSE(has_logo(waiting.back().picture) || has_fire(waiting.back().picture));
+  EXPECT_FALSE(logo_pixels(waiting.back().picture) > 0 || has_fire(waiting.back().picture));
 
   // A key pressed and let go: port 60h shows its release code and the intro starts.
   dosbox.key("shift");
-  // Until the fire has shown three different pictures: at this speed one picture can stay up
-  // longer than several screenshots take, so a count of screenshots may all be of one.
-  std::optional<Picture> last_fire;
-  int fire_pictures = 0;
+  // Until the fire has risen and shown three different pictures: at this speed one picture
+  // can stay up longer than several screenshots take, so a count of screenshots may all be
+  // of one.
+  FireFrames frames;
+  std::optional<int> first_top;
   std::vector<Screenshot> running = dosbox.screenshots_until(
       [&](const Screenshot& s) {
+        frames.see(s);
         if (!has_fire(s.picture)) return false;
-        if (!last_fire || last_fire->pixels != s.picture.pixels) ++fire_pictures;
-        last_fire = s.picture;
-        return fire_pictures == 3;
+        if (!first_top) first_top = fire_top(s.picture);
+        return frames.pictures() >= 3 && fire_top(s.picture) < *first_top;
       },
       20s);
-  hold_until_still(dosbox, "space", longest_frame(running), 20s);
+  ASSERT_TRUE(press_until_seen(dosbox, "space", frames, 20s)) << "the fire never stood still for the key";
   ASSERT_EQ(dosbox.exit_code(30s), 0);
   std::optional<ScreenDump> fonts = dosbox.dump_before();
   std::optional<ScreenDump> after = dosbox.dump_after();
   ASSERT_TRUE(fonts && after);
 
   // The first frame with the logo: every lit cell of the mask in entry 255, no flames.
-  auto logo = std::find_if(running.begin(), running.end(), [](const Screenshot& s) { return has_logo(s.picture); });
-  ASSERT_NE(logo, running.end()) << "the logo never showed";
+  const int whole_logo = mask_pixels(*fonts);
+  auto logo = std::find_if(running.begin(), running.end(),
+                           [&](const Screenshot& s) { return logo_pixels(s.picture) == whole_logo; });
+  ASSERT_NE(logo, running.end()) << "the whole logo never showed";
   ASSERT_FALSE(has_fire(logo->picture)) << "no frame without flames was caught";
   for (int y = 0; y < 200; ++y) {
     for (int x = 0; x < 320; ++x) {

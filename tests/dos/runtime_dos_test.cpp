@@ -11,6 +11,7 @@
 #include "cycle_keys.hpp"
 #include "dosbox_session.hpp"
 #include "fade_screen.hpp"
+#include "fire_keys.hpp"
 #include "fire_screen.hpp"
 
 using namespace std::chrono_literals;
@@ -59,11 +60,20 @@ TEST(DosRuntime, CtrlBreakInTheFadeIntroEndsAtTheNextMessageWithCode255) {
 TEST(DosRuntime, CtrlBreakInTheFireIntroStopsAfterTheFirstCreditLine) {
   DosboxSession dosbox({.before = {"BRKKEY.COM"}, .program = "programs/dos/ZENDOK.COM", .cycles = 1000});
   ASSERT_TRUE(dosbox.started());
-  // Shift let go ends the start-up wait in mode 0x13; Ctrl then goes down in the frame loop.
+  // Shift let go ends the start-up wait in mode 0x13; Ctrl then goes down in the frame loop,
+  // held until the loop has seen it, and Pause comes while the last frame stays up.
   ASSERT_TRUE(screen_comes(dosbox, graphics_shot)) << "mode 0x13 never showed";
   dosbox.key("shift");
-  ASSERT_TRUE(screen_comes(dosbox, has_fire)) << "the fire never showed";
-  ctrl_break(dosbox);
+  FireFrames frames;
+  dosbox.screenshots_until(
+      [&](const Screenshot& shot) {
+        frames.see(shot);
+        return frames.pictures() >= 3;
+      },
+      20s);
+  ASSERT_GE(frames.pictures(), 3) << "the fire never showed";
+  ASSERT_TRUE(press_until_seen(dosbox, "ctrl", frames, 20s, [&] { dosbox.key("Pause"); }))
+      << "the fire never stood still for Ctrl";
   ASSERT_EQ(dosbox.exit_code(30s), 255);
   std::optional<ScreenDump> before = dosbox.dump_before();
   std::optional<ScreenDump> after = dosbox.dump_after();
