@@ -167,7 +167,7 @@ TEST(KittyKeyboard, TerminalWithoutTheProtocolGetsAMadeUpRelease) {
   int code = 0;
   ASSERT_TRUE(program.wait_end(milliseconds(3000), code)) << "a plain Space did not end the fire";
   EXPECT_EQ(code, 0);
-  EXPECT_EQ(program.output.find("\x1b[>"), std::string::npos) << "flags pushed to a terminal that has none";
+  EXPECT_EQ(program.output.find(flags_pushed), std::string::npos) << "flags pushed to a terminal that has none";
   EXPECT_EQ(program.output.find(flags_popped), std::string::npos);
   EXPECT_NE(program.output.find(credits), std::string::npos);
 }

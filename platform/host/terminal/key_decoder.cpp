@@ -34,9 +34,9 @@ bool add_digit(unsigned& value, char digit) {
 
 // How far an escape sequence starting at `at` reaches, and what it is. A CSI or SS3
 // sequence without its final byte after longest_escape bytes is too long.
-enum class Shape { unfinished, csi, ss3, graphics, alt, lone, too_long };
+enum class Shape { unfinished, csi, ss3, graphics, name, alt, lone, too_long };
 
-// The longest graphics reply kept: an error message from the terminal at most.
+// The longest graphics or name reply kept: an error message from the terminal at most.
 constexpr size_t longest_graphics_reply = 512;
 
 struct Found {
@@ -75,8 +75,38 @@ Found find_escape(const std::string& bytes, size_t at) {
     if (n - at >= longest_graphics_reply) return {Shape::too_long, n - at};
     return {};
   }
+  if (next == 'P') {
+    // ESC P > | name ESC \: the terminal's name (XTVERSION). ESC P and anything else is Alt
+    // with P.
+    if (at + 2 >= n) return {};
+    if (bytes[at + 2] != '>') return {Shape::alt, 2};
+    if (at + 3 >= n) return {};
+    if (bytes[at + 3] != '|') return {Shape::alt, 2};
+    size_t end = bytes.find("\x1b\\", at + 4);
+    if (end != std::string::npos) return {Shape::name, end + 2 - at};
+    if (n - at >= longest_graphics_reply) return {Shape::too_long, n - at};
+    return {};
+  }
   if (next == 0x1B) return {Shape::lone, 1};
   return {Shape::alt, 2};
+}
+
+// Whether the parameters of the CSI sequence at `at` list `wanted` (one of any number).
+bool lists_parameter(const std::string& bytes, size_t at, size_t length, unsigned wanted) {
+  unsigned value = 0;
+  bool digits = false;
+  for (size_t i = at + 2; i < at + length; ++i) {
+    const char c = bytes[i];
+    if (c >= '0' && c <= '9') {
+      if (value <= largest_parameter) value = value * 10 + static_cast<unsigned>(c - '0');
+      digits = true;
+      continue;
+    }
+    if (digits && value == wanted) return true;
+    value = 0;
+    digits = false;
+  }
+  return false;
 }
 
 Csi parse_csi(const std::string& bytes, size_t at, size_t length) {
@@ -364,7 +394,7 @@ void KeyDecoder::decode(bool final, std::vector<DecodedInput>& out) {
     uint8_t b = static_cast<uint8_t>(pending_[at]);
     if (b == 0x1B) {
       Found found = find_escape(pending_, at);
-      if (found.shape == Shape::too_long && pending_[at + 1] == '_') {
+      if (found.shape == Shape::too_long && (pending_[at + 1] == '_' || pending_[at + 1] == 'P')) {
         at = pending_.size();  // a reply too long to be one: nothing a key would make
         break;
       }
@@ -383,7 +413,21 @@ void KeyDecoder::decode(bool final, std::vector<DecodedInput>& out) {
         }
       }
       switch (found.shape) {
-        case Shape::csi: decode_csi(parse_csi(pending_, at, found.length), events_reported_, out); break;
+        case Shape::csi: {
+          const size_t before = out.size();
+          decode_csi(parse_csi(pending_, at, found.length), events_reported_, out);
+          // The device attributes list 4 where the terminal draws sixel graphics.
+          if (out.size() > before && out.back().kind == DecodedInput::Kind::device_attributes)
+            out.back().flags = lists_parameter(pending_, at, found.length, 4);
+          break;
+        }
+        case Shape::name: {
+          DecodedInput reply;
+          reply.kind = DecodedInput::Kind::terminal_name;
+          reply.name = pending_.substr(at + 4, found.length - 6);
+          out.push_back(reply);
+          break;
+        }
         case Shape::ss3: decode_ss3(pending_, at, found.length, out); break;
         case Shape::graphics: {
           // ESC _ G keys ; message ESC \: the message is OK when the picture was taken.

@@ -1,0 +1,43 @@
+#pragma once
+// Which picture protocol a terminal gets, from its answers to the queries at the start:
+// kitty graphics where it takes the query's picture, else inline images where its name
+// (XTVERSION) is one of the terminals known to draw them, else sixel where its device
+// attributes list them. Inside tmux (whose name it answers with) the questions go again
+// through tmux's passthrough to the terminal outside; only that terminal's answers count,
+// and none coming means tmux drops what passes through: cells, unless pixels are insisted on.
+
+#include <memory>
+#include <string>
+
+#include "host/terminal/key_decoder.hpp"
+#include "host/terminal/picture_protocol.hpp"
+
+namespace host::terminal {
+
+// XTVERSION: the terminal's name and version.
+inline constexpr const char* terminal_name_query = "\x1b[>0q";
+// The device attributes request every terminal answers: asked last, its reply ends a wait.
+inline constexpr const char* device_attributes_query = "\x1b[c";
+
+struct TerminalAnswers {
+  bool answered = false;  // the device attributes came
+  bool kitty_graphics = false;
+  bool sixel = false;
+  std::string name;
+  void take(const DecodedInput& reply);
+};
+
+// tmux answers XTVERSION with "tmux 3.3a" and the like.
+bool names_tmux(const std::string& name);
+
+// The picture question asked of every terminal first: kitty graphics' query.
+std::string picture_question();
+// The questions that choose, asked of the terminal outside tmux, in tmux's passthrough.
+std::string passthrough_questions();
+
+// The protocol for these answers (of the terminal outside tmux when `through_tmux`); nullptr
+// for cells. `insisted` (ZENDOK_TERMINAL=pixels) takes kitty graphics through a tmux whose
+// outer terminal said nothing.
+std::unique_ptr<PictureProtocol> choose_pictures(const TerminalAnswers& answers, bool through_tmux, bool insisted);
+
+}  // namespace host::terminal
