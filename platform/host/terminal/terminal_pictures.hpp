@@ -1,7 +1,8 @@
 #pragma once
 // The screen drawn as one picture by the protocol the terminal was found to have: placed,
-// sent only when it looks different, and, through tmux, only once tmux has put the
-// terminal's cursor where the picture goes.
+// sent only when it looks different, and, through tmux, only once tmux has answered what
+// was asked after the last picture, by when it has put the terminal's cursor back where
+// the picture goes.
 
 #include <stdint.h>
 
@@ -31,15 +32,16 @@ class TerminalPictures {
   // What ends the picture whose write stopped at `at` of `bytes` (nothing where none began).
   std::string finish_cut(const std::string& bytes, size_t at) const;
 
-  // The device attributes came during the run: the answer to the cursor's question, if one
-  // is asked. True when the picture is now to be drawn.
+  // The device attributes came during the run: tmux's answer to the question asked after the
+  // cursor went to the picture's place, if one was asked. True when the picture is now to be
+  // drawn.
   bool answer_seen();
 
  private:
   std::unique_ptr<PictureProtocol> protocol_;
   bool shown_ = false;
   bool drawn_ = false;  // sent_ is in the terminal (or on its way)
-  enum class Cursor { unsettled, asked, settled } cursor_ = Cursor::unsettled;
+  enum class Cursor { settled, asked } cursor_ = Cursor::settled;
   PicturePlacement placement_;
   RgbPicture picture_, sent_;
 };

@@ -53,9 +53,10 @@ void append_tmux_passthrough(const std::string& bytes, std::string& out) {
 }
 
 void TmuxPassthrough::encode(const RgbPicture& picture, const PicturePlacement& placement, std::string& out) const {
+  // One passthrough for the whole picture: tmux sends the cursor home after each.
   std::string inner;
   inner_->encode(picture, placement, inner);
-  append_tmux_passthrough(inner, out);
+  wrap(inner, 0, inner.size(), out);
 }
 
 // The passthrough being written goes out whole, then whatever ends the inner protocol's

@@ -3,10 +3,11 @@
 // (ESC P tmux; ... ESC \, every ESC inside doubled), which tmux hands to the terminal it
 // runs in where its allow-passthrough option is on, and drops where it is off.
 //
-// tmux writes what passes through where the outer terminal's cursor stands, which it puts
-// on the pane's cursor once it has taken in what came before: the cursor stands on the
-// picture's first cell through the run, and the first picture waits until tmux has answered
-// a question asked after the cursor went there (needs_cursor_settled).
+// tmux writes what passes through where the outer terminal's cursor stands, sends that
+// cursor home after it, and puts it back on the pane's cursor once it has taken in what came
+// with it: the cursor stands on the picture's first cell, each picture is one passthrough,
+// and the next one waits until tmux has answered a question asked after it
+// (needs_cursor_settled). tmux drops a passthrough over its input limit (1 MiB).
 
 #include <memory>
 #include <string>
