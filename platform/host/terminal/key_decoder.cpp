@@ -3,6 +3,8 @@
 
 #include "host/terminal/key_table.hpp"
 
+#include <ctype.h>
+
 namespace host::terminal {
 
 namespace {
@@ -76,12 +78,13 @@ Found find_escape(const std::string& bytes, size_t at) {
     return {};
   }
   if (next == 'P') {
-    // ESC P > | name ESC \: the terminal's name (XTVERSION). ESC P and anything else is Alt
-    // with P.
+    // ESC P > | name ESC \ (XTVERSION) or ESC P 1 + r hex ESC \ (XTGETTCAP): the terminal's
+    // name. ESC P and anything else is Alt with P.
     if (at + 2 >= n) return {};
-    if (bytes[at + 2] != '>') return {Shape::alt, 2};
+    const char kind = bytes[at + 2];
+    if (kind != '>' && kind != '0' && kind != '1') return {Shape::alt, 2};
     if (at + 3 >= n) return {};
-    if (bytes[at + 3] != '|') return {Shape::alt, 2};
+    if (bytes[at + 3] != (kind == '>' ? '|' : '+')) return {Shape::alt, 2};
     size_t end = bytes.find("\x1b\\", at + 4);
     if (end != std::string::npos) return {Shape::name, end + 2 - at};
     if (n - at >= longest_graphics_reply) return {Shape::too_long, n - at};
@@ -89,6 +92,21 @@ Found find_escape(const std::string& bytes, size_t at) {
   }
   if (next == 0x1B) return {Shape::lone, 1};
   return {Shape::alt, 2};
+}
+
+// The name in the body of a name reply: XTVERSION's text (>|text) as it is, XTGETTCAP's
+// (1+r544E=hex, the terminfo name TN) from its hex digits; empty for anything else.
+std::string terminal_name(const std::string& body) {
+  if (body.rfind(">|", 0) == 0) return body.substr(2);
+  const std::string tn = "1+r544E=";
+  if (body.compare(0, tn.size(), tn) != 0) return {};
+  auto digit = [](char c) { return c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10; };
+  std::string name;
+  for (size_t i = tn.size(); i + 1 < body.size(); i += 2) {
+    if (!isxdigit(static_cast<unsigned char>(body[i])) || !isxdigit(static_cast<unsigned char>(body[i + 1]))) return {};
+    name += static_cast<char>(digit(body[i]) * 16 + digit(body[i + 1]));
+  }
+  return name;
 }
 
 // Whether the parameters of the CSI sequence at `at` list `wanted` (one of any number).
@@ -424,8 +442,9 @@ void KeyDecoder::decode(bool final, std::vector<DecodedInput>& out) {
         case Shape::name: {
           DecodedInput reply;
           reply.kind = DecodedInput::Kind::terminal_name;
-          reply.name = pending_.substr(at + 4, found.length - 6);
-          out.push_back(reply);
+          reply.name = terminal_name(pending_.substr(at + 2, found.length - 4));
+          reply.flags = pending_[at + 2] != '>';
+          if (!reply.name.empty()) out.push_back(reply);
           break;
         }
         case Shape::ss3: decode_ss3(pending_, at, found.length, out); break;

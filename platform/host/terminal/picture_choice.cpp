@@ -21,7 +21,9 @@ bool draws_inline_images(const std::string& name) {
 void TerminalAnswers::take(const DecodedInput& reply) {
   switch (reply.kind) {
     case DecodedInput::Kind::graphics_reply: kitty_graphics = reply.flags == 1; break;
-    case DecodedInput::Kind::terminal_name: name = reply.name; break;
+    case DecodedInput::Kind::terminal_name:
+      (reply.flags == 1 ? name : version) = reply.name;
+      break;
     case DecodedInput::Kind::device_attributes:
       answered = true;
       sixel = reply.flags == 1;
@@ -30,7 +32,7 @@ void TerminalAnswers::take(const DecodedInput& reply) {
   }
 }
 
-bool names_tmux(const std::string& name) { return starts_with(name, "tmux "); }
+bool names_tmux(const TerminalAnswers& answers) { return starts_with(answers.version, "tmux "); }
 
 std::string picture_question() { return kitty_graphics_query; }
 
@@ -44,7 +46,7 @@ std::unique_ptr<PictureProtocol> choose_pictures(const TerminalAnswers& answers,
   std::unique_ptr<PictureProtocol> protocol;
   if (answers.kitty_graphics || (through_tmux && insisted && !answers.answered))
     protocol = std::make_unique<KittyGraphics>();
-  else if (draws_inline_images(answers.name))
+  else if (draws_inline_images(answers.version) || draws_inline_images(answers.name))
     protocol = std::make_unique<InlineImages>();
   else if (answers.sixel)
     protocol = std::make_unique<SixelPictures>();

@@ -1,7 +1,7 @@
 #pragma once
 // Which picture protocol a terminal gets, from its answers to the queries at the start:
 // kitty graphics where it takes the query's picture, else inline images where its name
-// (XTVERSION) is one of the terminals known to draw them, else sixel where its device
+// (XTVERSION, or its terminfo name) is one of the terminals known to draw them, else sixel where its device
 // attributes list them. Inside tmux (whose name it answers with) the questions go again
 // through tmux's passthrough to the terminal outside; only that terminal's answers count,
 // and none coming means tmux drops what passes through: cells, unless pixels are insisted on.
@@ -14,8 +14,9 @@
 
 namespace host::terminal {
 
-// XTVERSION: the terminal's name and version.
-inline constexpr const char* terminal_name_query = "\x1b[>0q";
+// XTVERSION, the terminal's name and version, and XTGETTCAP of TN, its terminfo name (which
+// terminals that do not answer the first may answer).
+inline constexpr const char* terminal_name_query = "\x1b[>0q\x1bP+q544E\x1b\\";
 // The device attributes request every terminal answers: asked last, its reply ends a wait.
 inline constexpr const char* device_attributes_query = "\x1b[c";
 
@@ -23,12 +24,13 @@ struct TerminalAnswers {
   bool answered = false;  // the device attributes came
   bool kitty_graphics = false;
   bool sixel = false;
-  std::string name;
+  std::string version;  // XTVERSION's
+  std::string name;     // TN's
   void take(const DecodedInput& reply);
 };
 
 // tmux answers XTVERSION with "tmux 3.3a" and the like.
-bool names_tmux(const std::string& name);
+bool names_tmux(const TerminalAnswers& answers);
 
 // The picture question asked of every terminal first: kitty graphics' query.
 std::string picture_question();

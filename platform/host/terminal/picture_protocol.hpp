@@ -22,8 +22,8 @@ class PictureProtocol {
   // What ends a picture whose write stopped at `at` of `bytes`, so that what the terminal
   // reads next is taken as the commands it is.
   virtual std::string finish_cut(const std::string& bytes, size_t at) const = 0;
-  // What removes the picture and frees the terminal's memory of it; empty where leaving the
-  // alternate screen does.
+  // What removes the picture, frees the terminal's memory of it and puts back what showing
+  // it changed; empty where leaving the alternate screen does all that.
   virtual std::string removal() const = 0;
   // The terminal's cursor follows the program's only once the terminal in between has
   // answered: the picture waits for that (tmux).

@@ -59,6 +59,9 @@ void SixelPictures::encode(const RgbPicture& picture, const PicturePlacement& pl
   std::vector<uint8_t> index(picture.pixels.size());
   for (size_t i = 0; i < index.size(); ++i) index[i] = register_of(picture.pixels[i] & 0xFFFFFF, registers, colours);
 
+  // As many registers as the picture has colours, where the terminal has fewer by default
+  // (xterm as a VT340: 16) but more to give (XTSMGRAPHICS).
+  out += set_registers;
   // Square pixels (1:1), the background left as it is; the size; the registers.
   out += "\x1bP0;1;0q\"1;1;";
   append_number(out, placement.width, ';');

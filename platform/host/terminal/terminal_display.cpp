@@ -180,7 +180,7 @@ class TerminalDisplay final : public Display {
       decoder_.set_events_reported(true);
     }
     if (!pictures) return;
-    const bool through_tmux = names_tmux(answers.name);
+    const bool through_tmux = names_tmux(answers);
     if (through_tmux) {
       answers = TerminalAnswers{};
       ask(passthrough_questions(), answers);
