@@ -62,9 +62,8 @@ class TerminalDisplay final : public Display {
       if (!pending_.empty()) return;  // still draining: this picture is dropped
     }
     // The terminal shows this picture already.
-    if (have_shown_ && pictures.number() == sent_picture_ && !picture_due_) return;
+    if (have_shown_ && pictures.number() == sent_picture_ && !pictures_.behind()) return;
     sent_picture_ = pictures.number();
-    picture_due_ = false;
     out_.clear();
     if (!show_pixels(adapter, retrace)) {
       if (pictures_.shown()) {
@@ -83,7 +82,7 @@ class TerminalDisplay final : public Display {
   }
 
   bool holds(uint64_t picture) const override {
-    return have_shown_ && pending_.empty() && !gone_ && picture == sent_picture_;
+    return have_shown_ && pending_.empty() && !gone_ && picture == sent_picture_ && !pictures_.behind();
   }
 
   void wait_until(WallClock::time_point deadline, InputSink& sink) override {
@@ -270,7 +269,7 @@ class TerminalDisplay final : public Display {
     for (const DecodedInput& input : decoded_) {
       if (input.kind == DecodedInput::Kind::keystroke) presses_.apply(input.keystroke, now, sink);
       // tmux has put the terminal's cursor on the picture's place: the picture may go.
-      if (input.kind == DecodedInput::Kind::device_attributes && pictures_.answer_seen()) picture_due_ = true;
+      if (input.kind == DecodedInput::Kind::device_attributes) pictures_.answer_seen();
     }
   }
 
@@ -313,7 +312,6 @@ class TerminalDisplay final : public Display {
   TerminalState state_;
   TerminalArea area_;
   TerminalPictures pictures_;
-  bool picture_due_ = false;    // the picture waited for the cursor and is to be drawn now
   bool removal_armed_ = false;  // the way out removes the picture
   std::string out_;
   std::string pending_;

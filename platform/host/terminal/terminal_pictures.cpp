@@ -7,10 +7,14 @@ namespace host::terminal {
 
 TerminalPictures::Drawn TerminalPictures::show(const Adapter& adapter, uint64_t retrace, const TerminalArea& area,
                                                bool whole, std::string& out) {
+  behind_ = false;
   if (!protocol_) return Drawn::not_at_all;
   const bool settling = protocol_->needs_cursor_settled();
   // tmux has not answered yet: this picture is dropped, as one that finds the terminal busy.
-  if (settling && cursor_ == Cursor::asked) return Drawn::as_before;
+  if (settling && cursor_ == Cursor::asked) {
+    behind_ = true;
+    return Drawn::as_before;
+  }
   scan_out(adapter, retrace, picture_);
   const PicturePlacement placement = place_picture(picture_.width, picture_.height, area, protocol_->rule());
   if (placement.factor == 0) return Drawn::not_at_all;
@@ -29,6 +33,7 @@ TerminalPictures::Drawn TerminalPictures::show(const Adapter& adapter, uint64_t 
       // The picture follows once tmux has put the terminal's cursor there too.
       out += device_attributes_query;
       cursor_ = Cursor::asked;
+      behind_ = true;
       return drawn;
     }
   } else if (drawn_ && picture_.pixels == sent_.pixels && picture_.width == sent_.width) {
@@ -60,10 +65,8 @@ std::string TerminalPictures::finish_cut(const std::string& bytes, size_t at) co
   return protocol_->finish_cut(bytes, at);
 }
 
-bool TerminalPictures::answer_seen() {
-  if (cursor_ != Cursor::asked) return false;
-  cursor_ = Cursor::settled;
-  return true;
+void TerminalPictures::answer_seen() {
+  if (cursor_ == Cursor::asked) cursor_ = Cursor::settled;
 }
 
 }  // namespace host::terminal

@@ -32,15 +32,18 @@ class TerminalPictures {
   // What ends the picture whose write stopped at `at` of `bytes` (nothing where none began).
   std::string finish_cut(const std::string& bytes, size_t at) const;
 
+  // The last show() left the adapter's picture undrawn, waiting for tmux: a later one must
+  // draw it.
+  bool behind() const { return behind_; }
   // The device attributes came during the run: tmux's answer to the question asked after the
-  // cursor went to the picture's place, if one was asked. True when the picture is now to be
-  // drawn.
-  bool answer_seen();
+  // last picture (or after the cursor went to its place), if one was asked.
+  void answer_seen();
 
  private:
   std::unique_ptr<PictureProtocol> protocol_;
   bool shown_ = false;
   bool drawn_ = false;  // sent_ is in the terminal (or on its way)
+  bool behind_ = false;
   enum class Cursor { settled, asked } cursor_ = Cursor::settled;
   PicturePlacement placement_;
   RgbPicture picture_, sent_;
