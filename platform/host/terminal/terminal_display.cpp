@@ -165,15 +165,15 @@ class TerminalDisplay final : public Display {
     session_.pixels(area_.width, area_.height);
   }
 
-  // Asks what pictures the terminal shows (unless cells are wanted), its name and whether it
-  // speaks the kitty keyboard protocol; inside tmux the picture questions go again through
+  // Asks what pictures the terminal shows and its name (unless cells are wanted), and whether
+  // it speaks the kitty keyboard protocol; inside tmux the picture questions go again through
   // tmux to the terminal outside (picture_choice.hpp).
   void query_terminal(TerminalOutput output) {
     const bool pictures = output != TerminalOutput::cells;
     TerminalAnswers answers;
-    const bool flags_seen = ask((pictures ? picture_question() : std::string()) + terminal_name_query + "\x1b[?u" +
-                                    device_attributes_query,
-                                answers);
+    const bool flags_seen =
+        ask((pictures ? picture_question() + terminal_name_query : std::string()) + "\x1b[?u" + device_attributes_query,
+            answers);
     if (flags_seen) {
       session_.use_keyboard_protocol(keyboard_flags);
       decoder_.set_events_reported(true);
