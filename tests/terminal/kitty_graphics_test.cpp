@@ -39,7 +39,7 @@ test_support::Child start_zendok(const std::string& output, uint16_t width = 800
   return test_support::Child({.arguments = {ZENDOK_PROGRAM},
                               .environment = {"ZENDOK_DISPLAY=terminal", "ZENDOK_TIME=21:47:05.33",
                                               "COLORTERM=truecolor", "TERM=xterm-256color", keys,
-                                              "ZENDOK_TERMINAL=" + output, "ZENDOK_CAPTURE"},
+                                              "ZENDOK_TERMINAL=" + output, "ZENDOK_CAPTURE", "TERM_PROGRAM", "MLTERM"},
                               .terminal = test_support::TerminalSize{80, 25, width, height}});
 }
 
@@ -232,7 +232,7 @@ TEST_F(KittyGraphics, TextScreenIsItsPictureToo) {
 
   test_support::Child child({.arguments = {LUMORA_PROGRAM},
                              .environment = {"ZENDOK_DISPLAY=terminal", "COLORTERM=truecolor", "TERM=xterm-256color",
-                                             "ZENDOK_KEYS", "ZENDOK_TERMINAL", "ZENDOK_CAPTURE"},
+                                             "ZENDOK_KEYS", "ZENDOK_TERMINAL", "ZENDOK_CAPTURE", "TERM_PROGRAM", "MLTERM"},
                              .terminal = test_support::TerminalSize{80, 25, 800, 500}});
   std::string output;
   ASSERT_TRUE(read_until(child, output, attributes_query, milliseconds(20000))) << "no queries";

@@ -21,7 +21,7 @@ class PtyProgram {
   explicit PtyProgram(const char* path)
       : child_({.arguments = {path},
                 .environment = {"ZENDOK_DISPLAY=terminal", "ZENDOK_TIME=12:00", "COLORTERM=truecolor",
-                                "TERM=xterm-256color", "ZENDOK_KEYS", "ZENDOK_CAPTURE"},
+                                "TERM=xterm-256color", "ZENDOK_KEYS", "ZENDOK_CAPTURE", "TERM_PROGRAM", "MLTERM"},
                 .terminal = test_support::TerminalSize{80, 25}}) {}
   bool started() const { return child_.started(); }
   bool signal(int number) { return child_.signal(number); }

@@ -43,9 +43,11 @@ TEST(PictureChoice, AnswersChooseTheProtocol) {
   auto sixel = [](TerminalAnswers a) { return a.sixel = true, a; };
   TerminalAnswers answered;
   answered.answered = true;
-  TerminalAnswers wezterm = answered, mlterm = answered;
+  TerminalAnswers wezterm = answered, mlterm = answered, iterm = answered, other = answered;
   wezterm.version = "WezTerm 20230712-072601-f4abf8fd";
   mlterm.name = "mlterm";
+  iterm.take_environment("iTerm.app", nullptr);
+  other.take_environment("vscode", "");
   const struct {
     const char* what;
     TerminalAnswers answers;
@@ -55,6 +57,8 @@ TEST(PictureChoice, AnswersChooseTheProtocol) {
       {"kitty graphics first", sixel(kitty(wezterm)), false, false, typeid(KittyGraphics).name()},
       {"inline images by XTVERSION", sixel(wezterm), false, false, typeid(InlineImages).name()},
       {"inline images by TN", sixel(mlterm), false, false, typeid(InlineImages).name()},
+      {"inline images by TERM_PROGRAM", iterm, false, false, typeid(InlineImages).name()},
+      {"another program, MLTERM empty", sixel(other), false, false, typeid(SixelPictures).name()},
       {"sixel", sixel(answered), false, false, typeid(SixelPictures).name()},
       {"none", answered, false, true, ""},
       {"through tmux", sixel(answered), true, false, typeid(SixelPictures).name()},

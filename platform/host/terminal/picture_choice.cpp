@@ -11,9 +11,10 @@ namespace {
 
 bool starts_with(const std::string& text, const char* start) { return text.rfind(start, 0) == 0; }
 
-// The terminals whose XTVERSION reply says they draw OSC 1337 inline images.
+// The terminals whose name says they draw OSC 1337 inline images.
 bool draws_inline_images(const std::string& name) {
-  return starts_with(name, "WezTerm") || starts_with(name, "iTerm2") || starts_with(name, "mlterm");
+  return starts_with(name, "WezTerm") || starts_with(name, "iTerm2") || starts_with(name, "iTerm.app") ||
+         starts_with(name, "mlterm");
 }
 
 }  // namespace
@@ -32,6 +33,14 @@ void TerminalAnswers::take(const DecodedInput& reply) {
   }
 }
 
+void TerminalAnswers::take_environment(const char* term_program, const char* mlterm) {
+  if (mlterm != nullptr && *mlterm != 0) {
+    program = "mlterm";
+  } else if (term_program != nullptr) {
+    program = term_program;
+  }
+}
+
 bool names_tmux(const TerminalAnswers& answers) { return starts_with(answers.version, "tmux "); }
 
 std::string picture_question() { return kitty_graphics_query; }
@@ -46,7 +55,8 @@ std::unique_ptr<PictureProtocol> choose_pictures(const TerminalAnswers& answers,
   std::unique_ptr<PictureProtocol> protocol;
   if (answers.kitty_graphics || (through_tmux && insisted && !answers.answered))
     protocol = std::make_unique<KittyGraphics>();
-  else if (draws_inline_images(answers.version) || draws_inline_images(answers.name))
+  else if (draws_inline_images(answers.version) || draws_inline_images(answers.name) ||
+           draws_inline_images(answers.program))
     protocol = std::make_unique<InlineImages>();
   else if (answers.sixel)
     protocol = std::make_unique<SixelPictures>();

@@ -1,7 +1,8 @@
 #pragma once
 // Which picture protocol a terminal gets, from its answers to the queries at the start:
 // kitty graphics where it takes the query's picture, else inline images where its name
-// (XTVERSION, or its terminfo name) is one of the terminals known to draw them, else sixel where its device
+// (XTVERSION, its terminfo name, or the variables it sets) is one of the terminals known to
+// draw them, else sixel where its device
 // attributes list them. Inside tmux (whose name it answers with) the questions go again
 // through tmux's passthrough to the terminal outside; only that terminal's answers count,
 // and none coming means tmux drops what passes through: cells, unless pixels are insisted on.
@@ -26,7 +27,11 @@ struct TerminalAnswers {
   bool sixel = false;
   std::string version;  // XTVERSION's
   std::string name;     // TN's
+  // What the environment says outside tmux: TERM_PROGRAM (WezTerm, iTerm.app), or "mlterm"
+  // where MLTERM (its version) is set.
+  std::string program;
   void take(const DecodedInput& reply);
+  void take_environment(const char* term_program, const char* mlterm);
 };
 
 // tmux answers XTVERSION with "tmux 3.3a" and the like.

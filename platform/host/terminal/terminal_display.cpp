@@ -183,6 +183,8 @@ class TerminalDisplay final : public Display {
     if (through_tmux) {
       answers = TerminalAnswers{};
       ask(passthrough_questions(), answers);
+    } else {
+      answers.take_environment(getenv("TERM_PROGRAM"), getenv("MLTERM"));
     }
     pictures_.use(choose_pictures(answers, through_tmux, output == TerminalOutput::pixels));
   }
