@@ -43,11 +43,12 @@ TEST(PictureChoice, AnswersChooseTheProtocol) {
   auto sixel = [](TerminalAnswers a) { return a.sixel = true, a; };
   TerminalAnswers answered;
   answered.answered = true;
-  TerminalAnswers wezterm = answered, mlterm = answered, iterm = answered, other = answered;
+  TerminalAnswers wezterm = answered, mlterm = answered, iterm = answered, other = answered, screen = answered;
   wezterm.version = "WezTerm 20230712-072601-f4abf8fd";
   mlterm.name = "mlterm";
-  iterm.take_environment("iTerm.app", nullptr);
-  other.take_environment("vscode", "");
+  iterm.take_environment("xterm-256color", "iTerm.app", nullptr);
+  other.take_environment("xterm-256color", "vscode", "");
+  screen.take_environment("screen.xterm-256color", "WezTerm", "3.9.0");
   const struct {
     const char* what;
     TerminalAnswers answers;
@@ -59,6 +60,7 @@ TEST(PictureChoice, AnswersChooseTheProtocol) {
       {"inline images by TN", sixel(mlterm), false, false, typeid(InlineImages).name()},
       {"inline images by TERM_PROGRAM", iterm, false, false, typeid(InlineImages).name()},
       {"another program, MLTERM empty", sixel(other), false, false, typeid(SixelPictures).name()},
+      {"the variables through screen", screen, false, true, ""},
       {"sixel", sixel(answered), false, false, typeid(SixelPictures).name()},
       {"none", answered, false, true, ""},
       {"through tmux", sixel(answered), true, false, typeid(SixelPictures).name()},

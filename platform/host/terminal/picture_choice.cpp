@@ -33,7 +33,8 @@ void TerminalAnswers::take(const DecodedInput& reply) {
   }
 }
 
-void TerminalAnswers::take_environment(const char* term_program, const char* mlterm) {
+void TerminalAnswers::take_environment(const char* term, const char* term_program, const char* mlterm) {
+  if (term != nullptr && (starts_with(term, "screen") || starts_with(term, "tmux"))) return;
   if (mlterm != nullptr && *mlterm != 0) {
     program = "mlterm";
   } else if (term_program != nullptr) {

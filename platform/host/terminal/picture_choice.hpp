@@ -28,10 +28,11 @@ struct TerminalAnswers {
   std::string version;  // XTVERSION's
   std::string name;     // TN's
   // What the environment says outside tmux: TERM_PROGRAM (WezTerm, iTerm.app), or "mlterm"
-  // where MLTERM (its version) is set.
+  // where MLTERM (its version) is set; nothing where TERM names screen or tmux, which pass
+  // the variables on but not the pictures.
   std::string program;
   void take(const DecodedInput& reply);
-  void take_environment(const char* term_program, const char* mlterm);
+  void take_environment(const char* term, const char* term_program, const char* mlterm);
 };
 
 // tmux answers XTVERSION with "tmux 3.3a" and the like.

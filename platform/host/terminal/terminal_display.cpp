@@ -184,7 +184,7 @@ class TerminalDisplay final : public Display {
       answers = TerminalAnswers{};
       ask(passthrough_questions(), answers);
     } else {
-      answers.take_environment(getenv("TERM_PROGRAM"), getenv("MLTERM"));
+      answers.take_environment(getenv("TERM"), getenv("TERM_PROGRAM"), getenv("MLTERM"));
     }
     pictures_.use(choose_pictures(answers, through_tmux, output == TerminalOutput::pixels));
   }
