@@ -62,15 +62,16 @@ class TmuxInKitty : public ::testing::Test {
     return Pane{left * cell_width, (top + 1) * cell_height, columns * cell_width, rows * cell_height};
   }
 
-  // A screenshot of the window, cut to the pane.
+  // A screenshot of the window, cut to the pane as it is before and after it (the window, and
+  // with it the pane, may still be taking its size).
   std::optional<Image> pane_shot(const std::string& name) {
-    if (pane_.width == 0) {
-      std::optional<Pane> pane = pane_pixels();
-      if (!pane) return std::nullopt;
-      pane_ = *pane;
-    }
+    std::optional<Pane> before = pane_pixels();
     std::optional<Image> shot = server_.screenshot(*window_, folder_.file(name));
-    if (!shot) return std::nullopt;
+    std::optional<Pane> after = pane_pixels();
+    if (!before || !shot || !after || before->left != after->left || before->top != after->top ||
+        before->width != after->width || before->height != after->height)
+      return std::nullopt;
+    pane_ = *after;
     return terminal_test::cut(*shot, pane_.left, pane_.top, pane_.width, pane_.height);
   }
 
@@ -154,7 +155,8 @@ TEST_F(TmuxInKitty, WithoutPassthroughThePaneGetsCells) {
     if (!cells) std::this_thread::sleep_for(100ms);
   }
   EXPECT_TRUE(cells) << "no fire in cells";
-  std::optional<Image> shot = pane_shot("shot.png");
+  std::optional<Image> shot;
+  for (const Clock::time_point end = Clock::now() + 10s; !shot && Clock::now() < end;) shot = pane_shot("shot.png");
   ASSERT_TRUE(shot);
   EXPECT_TRUE(terminal_test::find_enlarged(*shot, *held_).wrong) << "a picture shown";
   EXPECT_EQ(end_with_space(), 0);

@@ -46,6 +46,11 @@ bool names_tmux(const TerminalAnswers& answers) { return starts_with(answers.ver
 
 std::string picture_question() { return kitty_graphics_query; }
 
+std::string first_questions(bool pictures, bool tmux_likely) {
+  if (!pictures) return {};
+  return (tmux_likely ? std::string() : picture_question()) + terminal_name_query;
+}
+
 std::string passthrough_questions() {
   std::string wrapped;
   append_tmux_passthrough(std::string(kitty_graphics_query) + terminal_name_query + device_attributes_query, wrapped);

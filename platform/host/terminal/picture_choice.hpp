@@ -38,8 +38,12 @@ struct TerminalAnswers {
 // tmux answers XTVERSION with "tmux 3.3a" and the like.
 bool names_tmux(const TerminalAnswers& answers);
 
-// The picture question asked of every terminal first: kitty graphics' query.
+// The picture question: kitty graphics' query.
 std::string picture_question();
+// The questions asked first where pictures are wanted: the picture question and the name's.
+// tmux takes the picture question, an APC sequence, for the pane's title: where tmux is likely
+// (TMUX is set), it waits until the name has said whether it is.
+std::string first_questions(bool pictures, bool tmux_likely);
 // The questions that choose, asked of the terminal outside tmux, in tmux's passthrough.
 std::string passthrough_questions();
 

@@ -170,10 +170,10 @@ class TerminalDisplay final : public Display {
   // tmux to the terminal outside (picture_choice.hpp).
   void query_terminal(TerminalOutput output) {
     const bool pictures = output != TerminalOutput::cells;
+    const char* tmux = getenv("TMUX");
+    const bool tmux_likely = tmux != nullptr && *tmux != 0;
     TerminalAnswers answers;
-    const bool flags_seen =
-        ask((pictures ? picture_question() + terminal_name_query : std::string()) + "\x1b[?u" + device_attributes_query,
-            answers);
+    const bool flags_seen = ask(first_questions(pictures, tmux_likely) + "\x1b[?u" + device_attributes_query, answers);
     if (flags_seen) {
       session_.use_keyboard_protocol(keyboard_flags);
       decoder_.set_events_reported(true);
@@ -184,6 +184,7 @@ class TerminalDisplay final : public Display {
       answers = TerminalAnswers{};
       ask(passthrough_questions(), answers);
     } else {
+      if (tmux_likely) ask(picture_question() + device_attributes_query, answers);
       answers.take_environment(getenv("TERM"), getenv("TERM_PROGRAM"), getenv("MLTERM"));
     }
     pictures_.use(choose_pictures(answers, through_tmux, output == TerminalOutput::pixels));
@@ -194,6 +195,7 @@ class TerminalDisplay final : public Display {
   // True when the kitty keyboard flags came.
   bool ask(const std::string& questions, TerminalAnswers& answers) {
     session_.write_all(questions);
+    answers.answered = false;
     bool flags_seen = false;
     WallClock::time_point end = WallClock::now() + query_wait;
     while (!answers.answered) {
