@@ -1,11 +1,12 @@
-// pty_meter [--graphics COLUMNSxROWS:WIDTHxHEIGHT] SECONDS RESULT_FILE PROGRAM [ARGUMENT...]
+// pty_meter [--graphics COLUMNSxROWS:WIDTHxHEIGHT[:kitty|inline|sixel]] SECONDS RESULT_FILE PROGRAM [ARGUMENT...]
 //
 // Runs PROGRAM for SECONDS in a pseudo-terminal the size of the terminal this runs in,
 // passing its output on to that terminal and the terminal's input (key presses, replies to
 // queries) back to it, so that the program draws as it would there. With --graphics it is
 // the terminal itself instead: a pseudo-terminal of that many cells and pixels that answers
-// the kitty graphics query yes and the device attributes request, and throws the output
-// away. Then it ends the program with SIGTERM and writes one line to RESULT_FILE:
+// as a terminal with pictures of that kind (kitty graphics, the default: the query's yes;
+// inline images: mlterm's terminfo name; sixel: 4 among the device attributes) and throws
+// the output away. Then it ends the program with SIGTERM and writes one line to RESULT_FILE:
 //
 //   user_seconds system_seconds wall_seconds bytes pictures
 //
@@ -46,22 +47,34 @@ bool write_fully(int fd, const char* bytes, size_t length) {
 }
 
 int usage() {
-  fprintf(stderr, "usage: pty_meter [--graphics COLUMNSxROWS:WIDTHxHEIGHT] SECONDS RESULT_FILE PROGRAM [ARGUMENT...]\n");
+  fprintf(stderr,
+          "usage: pty_meter [--graphics COLUMNSxROWS:WIDTHxHEIGHT[:kitty|inline|sixel]] SECONDS RESULT_FILE PROGRAM "
+          "[ARGUMENT...]\n");
   return 2;
 }
 
 constexpr char attributes_request[] = "\x1b[c";
-constexpr char graphics_answer[] = "\x1b_Gi=31;OK\x1b\\\x1b[?62;22c";
+// What a terminal with each kind of pictures answers to the display's questions.
+const char* answer_for(const char* kind) {
+  if (strcmp(kind, "kitty") == 0) return "\x1b_Gi=31;OK\x1b\\\x1b[?62;22c";
+  if (strcmp(kind, "inline") == 0) return "\x1bP1+r544E=6D6C7465726D\x1b\\\x1b[?62;22c";
+  if (strcmp(kind, "sixel") == 0) return "\x1b[?62;4;22c";
+  return nullptr;
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
   struct winsize given {};
   bool graphics = false;
+  const char* graphics_answer = nullptr;
   if (argc > 2 && strcmp(argv[1], "--graphics") == 0) {
     unsigned columns = 0, rows = 0, width = 0, height = 0;
-    if (sscanf(argv[2], "%ux%u:%ux%u", &columns, &rows, &width, &height) != 4 || columns == 0 || rows == 0 ||
-        columns > 65535 || rows > 65535 || width > 65535 || height > 65535)
+    char kind[8] = "kitty";
+    int fields = sscanf(argv[2], "%ux%u:%ux%u:%7s", &columns, &rows, &width, &height, kind);
+    graphics_answer = answer_for(kind);
+    if (fields < 4 || columns == 0 || rows == 0 || columns > 65535 || rows > 65535 || width > 65535 ||
+        height > 65535 || graphics_answer == nullptr)
       return usage();
     given = {static_cast<unsigned short>(rows), static_cast<unsigned short>(columns), static_cast<unsigned short>(width),
              static_cast<unsigned short>(height)};
@@ -131,7 +144,7 @@ int main(int argc, char** argv) {
       if (!graphics) {
         write_fully(STDOUT_FILENO, buffer, static_cast<size_t>(n));
       } else if (!answered && memmem(buffer, static_cast<size_t>(n), attributes_request, 3) != nullptr) {
-        write_fully(master, graphics_answer, sizeof graphics_answer - 1);
+        write_fully(master, graphics_answer, strlen(graphics_answer));
         answered = true;
       }
     }

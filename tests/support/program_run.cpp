@@ -24,8 +24,10 @@ std::vector<std::string> clean_environment(const std::vector<std::string>& extra
   std::vector<std::string> environment;
   for (char** e = environ; *e != nullptr; ++e) {
     std::string entry = *e;
+    // What the terminal the tests run in says of itself (TERM_PROGRAM, MLTERM) would choose
+    // the terminal display's pictures in the tests' own terminals.
     if (starts_with(entry, "ZENDOK_") || starts_with(entry, "SDL_") || starts_with(entry, "DISPLAY=") ||
-        starts_with(entry, "WAYLAND_DISPLAY=")) {
+        starts_with(entry, "WAYLAND_DISPLAY=") || starts_with(entry, "TERM_PROGRAM") || starts_with(entry, "MLTERM=")) {
       continue;
     }
     environment.push_back(entry);

@@ -181,6 +181,10 @@ case "$case_name" in
     tmx capture-pane -e -p > "$work/shown"
     wait_end 10
     expect_restored 0
+    # tmux takes an APC sequence, as the kitty graphics query is, for the pane's title: none
+    # goes to tmux unwrapped.
+    title="$(tmx display -p -t main '#{pane_title}')"
+    [[ "$title" != *Gi=* ]] || fail "the pane's title set to \"$title\""
     tmx capture-pane -e -p > "$work/printed"
     # tmux writes the colours a row starts in at its first change only, foreground first.
     head -n 1 "$work/printed" | grep -qxF "$blue$on_black$lumora_credit_1" || fail "first credit line not blue on black"

@@ -245,6 +245,43 @@ TEST(KeyDecoder, RepliesToTheQueriesAreTold) {
   EXPECT_EQ(out[1].kind, DecodedInput::Kind::device_attributes);
 }
 
+// The terminal's name, from XTVERSION or XTGETTCAP's TN, and whether its device attributes
+// list sixel (4 as a whole parameter); a name reply that says nothing is dropped, never typed,
+// and ESC P before anything else stays Alt+P.
+TEST(KeyDecoder, NamesAndSixelAreTold) {
+  const struct {
+    std::string bytes;
+    DecodedInput::Kind kind;
+    std::string name;
+    unsigned flags;
+    size_t keystrokes;
+  } cases[] = {
+      {"\x1bP>|tmux 3.3a\x1b\\", DecodedInput::Kind::terminal_name, "tmux 3.3a", 0, 0},
+      {"\x1bP1+r544E=6D6C7465726D\x1b\\", DecodedInput::Kind::terminal_name, "mlterm", 1, 0},
+      {"\x1bP0+r544E\x1b\\", DecodedInput::Kind::keystroke, "", 0, 0},   // TN unknown
+      {"\x1bP1+r544E=6D6Cxx\x1b\\", DecodedInput::Kind::keystroke, "", 0, 0},  // not hex
+      {"\x1b[?63;1;2;4;6;9c", DecodedInput::Kind::device_attributes, "", 1, 0},
+      {"\x1b[?62;22;44c", DecodedInput::Kind::device_attributes, "", 0, 0},
+      {"\x1bPx", DecodedInput::Kind::keystroke, "", 0, 2},  // Alt+P, then x
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(printable(c.bytes));
+    KeyDecoder decoder;
+    std::vector<DecodedInput> out;
+    decoder.feed(c.bytes, out);
+    decoder.expire(out);
+    EXPECT_EQ(keystrokes(out).size(), c.keystrokes);
+    if (c.kind == DecodedInput::Kind::keystroke) {
+      EXPECT_EQ(out.size(), c.keystrokes) << "a reply told";
+      continue;
+    }
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(out[0].kind, c.kind);
+    EXPECT_EQ(out[0].name, c.name);
+    EXPECT_EQ(out[0].flags, c.flags);
+  }
+}
+
 // The kitty graphics reply, whole or split across reads, OK or not; Alt with _ stays a key,
 // and a reply too long to be one is dropped, never typed.
 TEST(KeyDecoder, GraphicsRepliesAreToldAndNeverTyped) {

@@ -39,7 +39,7 @@ test_support::Child start_zendok(const std::string& output, uint16_t width = 800
   return test_support::Child({.arguments = {ZENDOK_PROGRAM},
                               .environment = {"ZENDOK_DISPLAY=terminal", "ZENDOK_TIME=21:47:05.33",
                                               "COLORTERM=truecolor", "TERM=xterm-256color", keys,
-                                              "ZENDOK_TERMINAL=" + output, "ZENDOK_CAPTURE"},
+                                              "ZENDOK_TERMINAL=" + output, "ZENDOK_CAPTURE", "TERM_PROGRAM", "MLTERM"},
                               .terminal = test_support::TerminalSize{80, 25, width, height}});
 }
 
@@ -232,7 +232,7 @@ TEST_F(KittyGraphics, TextScreenIsItsPictureToo) {
 
   test_support::Child child({.arguments = {LUMORA_PROGRAM},
                              .environment = {"ZENDOK_DISPLAY=terminal", "COLORTERM=truecolor", "TERM=xterm-256color",
-                                             "ZENDOK_KEYS", "ZENDOK_TERMINAL", "ZENDOK_CAPTURE"},
+                                             "ZENDOK_KEYS", "ZENDOK_TERMINAL", "ZENDOK_CAPTURE", "TERM_PROGRAM", "MLTERM"},
                              .terminal = test_support::TerminalSize{80, 25, 800, 500}});
   std::string output;
   ASSERT_TRUE(read_until(child, output, attributes_query, milliseconds(20000))) << "no queries";
@@ -287,6 +287,67 @@ TEST_F(KittyGraphics, SignalsThatEndTheProgramRemoveThePicture) {
   }
 }
 
+// Undoes tmux's passthrough: what it carries, joined; the rest as it is.
+std::string unwrapped(const std::string& bytes) {
+  std::string out;
+  for (size_t at = 0; at < bytes.size();) {
+    if (bytes.compare(at, 7, "\x1bPtmux;") != 0) {
+      out += bytes[at++];
+      continue;
+    }
+    for (at += 7; at < bytes.size(); ++at) {
+      if (bytes.compare(at, 2, "\x1b\\") == 0) {
+        at += 2;
+        break;
+      }
+      out += bytes[at];
+      if (bytes[at] == '\x1b') ++at;
+    }
+  }
+  return out;
+}
+
+// A terminal that answers as tmux is asked again through tmux's passthrough; answering as
+// kitty, it gets each picture as one passthrough followed by the device attributes request,
+// and the next picture only once that is answered; the removal comes through it too.
+TEST_F(KittyGraphics, InsideTmuxPicturesPassThroughOneAtATime) {
+  test_support::Child child = start_zendok("auto");
+  ASSERT_TRUE(child.started());
+  std::string output;
+  ASSERT_TRUE(read_until(child, output, attributes_query, milliseconds(20000))) << "no queries";
+  EXPECT_NE(output.find("\x1b[>0q"), std::string::npos) << "no name asked";
+  child.type("\x1bP>|tmux 3.3a\x1b\\\x1b[?1;2c");
+  const std::string questions = "\x1bPtmux;\x1b\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\x1b\\";
+  ASSERT_TRUE(read_until(child, output, questions, milliseconds(20000))) << "not asked through tmux";
+  const size_t asked = output.find(questions);
+  ASSERT_TRUE(read_until(child, output, "\x1b\x1b[c\x1b\\", milliseconds(20000), asked));
+  child.type(std::string(graphics_ok) + attributes);  // the terminal outside, through tmux
+
+  // The cursor goes to the picture's place first, and tmux is asked.
+  ASSERT_TRUE(read_until(child, output, "\x1b[3;9H\x1b[c", milliseconds(20000), asked)) << "no question after the cursor";
+  size_t from = output.find("\x1b[3;9H\x1b[c", asked) + 1;
+  for (int picture = 0; picture < 3; ++picture) {
+    SCOPED_TRACE(picture);
+    child.read_terminal(output, milliseconds(200));
+    EXPECT_EQ(output.find("\x1bPtmux;", from), std::string::npos) << "a picture before tmux answered";
+    child.type("\x1b[?1;2c");
+    ASSERT_TRUE(read_until(child, output, "\x1b\\\x1b[c", milliseconds(20000), from)) << "no picture";
+    const size_t start = output.find("\x1bPtmux;", from), end = output.find("\x1b\\\x1b[c", from);
+    ASSERT_LT(start, end);
+    const std::vector<Picture> pictures = pictures_in(unwrapped(output.substr(start, end + 2 - start)));
+    ASSERT_EQ(pictures.size(), 1u) << "not one picture in one passthrough";
+    EXPECT_EQ(pictures[0].keys.at("s"), "640");
+    from = end + 2;
+  }
+  child.type("\x1b[?1;2c");
+  int code = -1;
+  ASSERT_TRUE(end_with_space(child, output, code));
+  EXPECT_EQ(code, 0);
+  const size_t removed = output.find("\x1bPtmux;\x1b\x1b_Ga=d,d=I,i=1,q=2\x1b\x1b\\\x1b\\", from);
+  ASSERT_NE(removed, std::string::npos) << "the picture is left in the terminal's memory";
+  EXPECT_LT(removed, output.find("\x1b[?1049l", removed));
+}
+
 // Cells wherever pictures cannot be had or are not wanted, and the graphics query only
 // where they are.
 TEST_F(KittyGraphics, CellsWherePicturesCannotBeOrAreNotWanted) {
@@ -302,6 +363,8 @@ TEST_F(KittyGraphics, CellsWherePicturesCannotBeOrAreNotWanted) {
       {"graphics, too small for 320 x 200", "auto", "\x1b_Gi=31;OK\x1b\\\x1b[?62;22c", 300, 180, true},
       {"graphics refused", "auto", "\x1b_Gi=31;ENOTSUPPORTED:no\x1b\\\x1b[?62;22c", 800, 500, true},
       {"cells asked for", "cells", "\x1b_Gi=31;OK\x1b\\\x1b[?62;22c", 800, 500, false},
+      // The questions asked again through tmux go unanswered: its passthrough is off.
+      {"tmux without passthrough", "auto", "\x1bP>|tmux 3.3a\x1b\\\x1b[?1;2c", 800, 500, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -21,7 +21,7 @@ class PtyProgram {
   explicit PtyProgram(const char* path)
       : child_({.arguments = {path},
                 .environment = {"ZENDOK_DISPLAY=terminal", "ZENDOK_TIME=12:00", "COLORTERM=truecolor",
-                                "TERM=xterm-256color", "ZENDOK_KEYS", "ZENDOK_CAPTURE"},
+                                "TERM=xterm-256color", "ZENDOK_KEYS", "ZENDOK_CAPTURE", "TERM_PROGRAM", "MLTERM"},
                 .terminal = test_support::TerminalSize{80, 25}}) {}
   bool started() const { return child_.started(); }
   bool signal(int number) { return child_.signal(number); }
@@ -167,7 +167,7 @@ TEST(KittyKeyboard, TerminalWithoutTheProtocolGetsAMadeUpRelease) {
   int code = 0;
   ASSERT_TRUE(program.wait_end(milliseconds(3000), code)) << "a plain Space did not end the fire";
   EXPECT_EQ(code, 0);
-  EXPECT_EQ(program.output.find("\x1b[>"), std::string::npos) << "flags pushed to a terminal that has none";
+  EXPECT_EQ(program.output.find(flags_pushed), std::string::npos) << "flags pushed to a terminal that has none";
   EXPECT_EQ(program.output.find(flags_popped), std::string::npos);
   EXPECT_NE(program.output.find(credits), std::string::npos);
 }

@@ -10,6 +10,7 @@
 #include <string>
 #include <thread>
 
+#include "enlarged_match.hpp"
 #include "x_harness.hpp"
 
 namespace {
@@ -20,53 +21,15 @@ using Clock = std::chrono::steady_clock;
 // The fire held by Pause: one picture to the end.
 constexpr const char* keys = "ZENDOK_KEYS=1500ms:pause";
 
-struct Box {
-  int left = 0, top = 0, right = -1, bottom = -1;  // inclusive; empty when right < left
-  int width() const { return right - left + 1; }
-  int height() const { return bottom - top + 1; }
-};
-
-Box lit_box(const Image& image) {
-  Box box{image.width, image.height, -1, -1};
-  for (int y = 0; y < image.height; ++y)
-    for (int x = 0; x < image.width; ++x)
-      if (image.at(x, y) != 0) {
-        box.left = std::min(box.left, x), box.right = std::max(box.right, x);
-        box.top = std::min(box.top, y), box.bottom = std::max(box.bottom, y);
-      }
-  return box;
-}
-
-// Where the screenshot shows the picture enlarged, found from what is lit in both, then held
-// to it pixel by pixel: what is wrong, or nothing.
+// What is wrong with the screenshot's enlarged picture, or nothing.
 std::optional<std::string> mismatch(const Image& shot, const Image& picture) {
-  const Box lit = lit_box(picture), shown = lit_box(shot);
-  if (shown.right < shown.left) return "nothing lit";
-  if (shown.width() % lit.width() != 0 || shown.width() / lit.width() != shown.height() / lit.height() ||
-      shown.height() % lit.height() != 0)
-    return "lit " + std::to_string(shown.width()) + " x " + std::to_string(shown.height()) +
-           ", no whole enlargement of " + std::to_string(lit.width()) + " x " + std::to_string(lit.height());
-  const int factor = shown.width() / lit.width();
-  const int left = shown.left - lit.left * factor, top = shown.top - lit.top * factor;
-  if (left < 0 || top < 0 || left + picture.width * factor > shot.width || top + picture.height * factor > shot.height)
-    return "the enlarged picture would not fit the window";
-  size_t wrong = 0;
-  for (int y = 0; y < picture.height * factor; ++y)
-    for (int x = 0; x < picture.width * factor; ++x)
-      wrong += shot.at(left + x, top + y) != picture.at(x / factor, y / factor);
-  if (wrong != 0) return std::to_string(wrong) + " pixels wrong at factor " + std::to_string(factor);
-  return std::nullopt;
+  return terminal_test::find_enlarged(shot, picture).wrong;
 }
 
 TEST(KittyWindow, ShowsTheHeadlessPictureEnlargedEveryPixelAndRemovesIt) {
   TemporaryDirectory folder;
-  Finished headless = run({ZENDOK_PROGRAM},
-                          clean_environment({"ZENDOK_DISPLAY=headless", "ZENDOK_TIME=21:47:05.33", keys,
-                                             "ZENDOK_LIMIT=3s", "ZENDOK_CAPTURE=" + folder.file("held.png")}),
-                          60s);
-  ASSERT_EQ(headless.exit_code, 124) << headless.output;
-  std::optional<Image> held = read_png(folder.file("held.png"));
-  ASSERT_TRUE(held);
+  std::optional<Image> held = terminal_test::held_picture(ZENDOK_PROGRAM, keys, folder.file("held.png"));
+  ASSERT_TRUE(held) << "no headless picture";
 
   XServer server;
   std::string error;

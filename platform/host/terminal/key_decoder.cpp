@@ -3,6 +3,8 @@
 
 #include "host/terminal/key_table.hpp"
 
+#include <ctype.h>
+
 namespace host::terminal {
 
 namespace {
@@ -34,9 +36,9 @@ bool add_digit(unsigned& value, char digit) {
 
 // How far an escape sequence starting at `at` reaches, and what it is. A CSI or SS3
 // sequence without its final byte after longest_escape bytes is too long.
-enum class Shape { unfinished, csi, ss3, graphics, alt, lone, too_long };
+enum class Shape { unfinished, csi, ss3, graphics, name, alt, lone, too_long };
 
-// The longest graphics reply kept: an error message from the terminal at most.
+// The longest graphics or name reply kept: an error message from the terminal at most.
 constexpr size_t longest_graphics_reply = 512;
 
 struct Found {
@@ -75,8 +77,54 @@ Found find_escape(const std::string& bytes, size_t at) {
     if (n - at >= longest_graphics_reply) return {Shape::too_long, n - at};
     return {};
   }
+  if (next == 'P') {
+    // ESC P > | name ESC \ (XTVERSION) or ESC P 1 + r hex ESC \ (XTGETTCAP): the terminal's
+    // name. ESC P and anything else is Alt with P.
+    if (at + 2 >= n) return {};
+    const char kind = bytes[at + 2];
+    if (kind != '>' && kind != '0' && kind != '1') return {Shape::alt, 2};
+    if (at + 3 >= n) return {};
+    if (bytes[at + 3] != (kind == '>' ? '|' : '+')) return {Shape::alt, 2};
+    size_t end = bytes.find("\x1b\\", at + 4);
+    if (end != std::string::npos) return {Shape::name, end + 2 - at};
+    if (n - at >= longest_graphics_reply) return {Shape::too_long, n - at};
+    return {};
+  }
   if (next == 0x1B) return {Shape::lone, 1};
   return {Shape::alt, 2};
+}
+
+// The name in the body of a name reply: XTVERSION's text (>|text) as it is, XTGETTCAP's
+// (1+r544E=hex, the terminfo name TN) from its hex digits; empty for anything else.
+std::string terminal_name(const std::string& body) {
+  if (body.rfind(">|", 0) == 0) return body.substr(2);
+  const std::string tn = "1+r544E=";
+  if (body.compare(0, tn.size(), tn) != 0) return {};
+  auto digit = [](char c) { return c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10; };
+  std::string name;
+  for (size_t i = tn.size(); i + 1 < body.size(); i += 2) {
+    if (!isxdigit(static_cast<unsigned char>(body[i])) || !isxdigit(static_cast<unsigned char>(body[i + 1]))) return {};
+    name += static_cast<char>(digit(body[i]) * 16 + digit(body[i + 1]));
+  }
+  return name;
+}
+
+// Whether the parameters of the CSI sequence at `at` list `wanted` (one of any number).
+bool lists_parameter(const std::string& bytes, size_t at, size_t length, unsigned wanted) {
+  unsigned value = 0;
+  bool digits = false;
+  for (size_t i = at + 2; i < at + length; ++i) {
+    const char c = bytes[i];
+    if (c >= '0' && c <= '9') {
+      if (value <= largest_parameter) value = value * 10 + static_cast<unsigned>(c - '0');
+      digits = true;
+      continue;
+    }
+    if (digits && value == wanted) return true;
+    value = 0;
+    digits = false;
+  }
+  return false;
 }
 
 Csi parse_csi(const std::string& bytes, size_t at, size_t length) {
@@ -364,7 +412,7 @@ void KeyDecoder::decode(bool final, std::vector<DecodedInput>& out) {
     uint8_t b = static_cast<uint8_t>(pending_[at]);
     if (b == 0x1B) {
       Found found = find_escape(pending_, at);
-      if (found.shape == Shape::too_long && pending_[at + 1] == '_') {
+      if (found.shape == Shape::too_long && (pending_[at + 1] == '_' || pending_[at + 1] == 'P')) {
         at = pending_.size();  // a reply too long to be one: nothing a key would make
         break;
       }
@@ -383,7 +431,22 @@ void KeyDecoder::decode(bool final, std::vector<DecodedInput>& out) {
         }
       }
       switch (found.shape) {
-        case Shape::csi: decode_csi(parse_csi(pending_, at, found.length), events_reported_, out); break;
+        case Shape::csi: {
+          const size_t before = out.size();
+          decode_csi(parse_csi(pending_, at, found.length), events_reported_, out);
+          // The device attributes list 4 where the terminal draws sixel graphics.
+          if (out.size() > before && out.back().kind == DecodedInput::Kind::device_attributes)
+            out.back().flags = lists_parameter(pending_, at, found.length, 4);
+          break;
+        }
+        case Shape::name: {
+          DecodedInput reply;
+          reply.kind = DecodedInput::Kind::terminal_name;
+          reply.name = terminal_name(pending_.substr(at + 2, found.length - 4));
+          reply.flags = pending_[at + 2] != '>';
+          if (!reply.name.empty()) out.push_back(reply);
+          break;
+        }
         case Shape::ss3: decode_ss3(pending_, at, found.length, out); break;
         case Shape::graphics: {
           // ESC _ G keys ; message ESC \: the message is OK when the picture was taken.

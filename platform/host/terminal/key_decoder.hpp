@@ -38,11 +38,15 @@ struct Keystroke {
 };
 
 struct DecodedInput {
-  enum class Kind : uint8_t { keystroke, keyboard_flags, device_attributes, graphics_reply };
+  enum class Kind : uint8_t { keystroke, keyboard_flags, device_attributes, graphics_reply, terminal_name };
   Kind kind = Kind::keystroke;
   Keystroke keystroke;
   unsigned flags = 0;  // keyboard_flags: the kitty protocol flags the terminal reports;
-                       // graphics_reply: 1 when the terminal took the query's picture
+                       // graphics_reply: 1 when the terminal took the query's picture;
+                       // device_attributes: 1 when they list sixel graphics (4);
+                       // terminal_name: 0 for XTVERSION's reply, 1 for XTGETTCAP's
+  std::string name;    // terminal_name: the terminal's name and version (XTVERSION), or its
+                       // terminfo name (XTGETTCAP TN)
   friend bool operator==(const DecodedInput&, const DecodedInput&) = default;
 };
 

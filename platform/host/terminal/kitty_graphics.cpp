@@ -2,8 +2,9 @@
 
 #include <zlib.h>
 
-#include <algorithm>
 #include <vector>
+
+#include "host/terminal/base64.hpp"
 
 namespace host::terminal {
 
@@ -12,66 +13,18 @@ namespace {
 // The protocol's most base64 bytes in one escape sequence.
 constexpr size_t chunk_bytes = 4096;
 
-void append_base64(const uint8_t* bytes, size_t count, std::string& out) {
-  static const char digits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  for (size_t i = 0; i < count; i += 3) {
-    const uint32_t group = uint32_t(bytes[i]) << 16 | (i + 1 < count ? uint32_t(bytes[i + 1]) << 8 : 0) |
-                           (i + 2 < count ? bytes[i + 2] : 0);
-    out += digits[group >> 18 & 63];
-    out += digits[group >> 12 & 63];
-    out += i + 1 < count ? digits[group >> 6 & 63] : '=';
-    out += i + 2 < count ? digits[group & 63] : '=';
-  }
-}
-
 }  // namespace
 
-PicturePlacement place_picture(unsigned width, unsigned height, const TerminalArea& area) {
-  PicturePlacement placement;
-  if (area.width == 0 || area.height == 0 || area.columns == 0 || area.rows == 0 || width == 0 || height == 0)
-    return placement;
-  // Whole cells only: a cell's pixels are the area's divided evenly.
-  const unsigned cell_width = area.width / area.columns, cell_height = area.height / area.rows;
-  if (cell_width == 0 || cell_height == 0) return placement;
-  const unsigned usable_width = cell_width * area.columns, usable_height = cell_height * area.rows;
-  placement.factor = std::min(usable_width / width, usable_height / height);
-  if (placement.factor == 0) return placement;
-  placement.width = width * placement.factor;
-  placement.height = height * placement.factor;
-  const unsigned left = (usable_width - placement.width) / 2, top = (usable_height - placement.height) / 2;
-  placement.column = left / cell_width;
-  placement.x = left % cell_width;
-  placement.row = top / cell_height;
-  placement.y = top % cell_height;
-  return placement;
-}
-
-void encode_kitty_picture(const RgbPicture& picture, const PicturePlacement& placement, std::string& out) {
-  // The enlarged rows as RGB: each row of the picture once widened, then repeated, which
-  // zlib takes for almost nothing.
-  const size_t row_bytes = size_t(placement.width) * 3;
-  std::vector<uint8_t> rows(row_bytes * placement.height);
-  for (unsigned y = 0; y < picture.height; ++y) {
-    uint8_t* row = rows.data() + size_t(y) * placement.factor * row_bytes;
-    const uint32_t* pixel = picture.pixels.data() + size_t(y) * picture.width;
-    uint8_t* at = row;
-    for (unsigned x = 0; x < picture.width; ++x)
-      for (unsigned copy = 0; copy < placement.factor; ++copy) {
-        *at++ = static_cast<uint8_t>(pixel[x] >> 16);
-        *at++ = static_cast<uint8_t>(pixel[x] >> 8);
-        *at++ = static_cast<uint8_t>(pixel[x]);
-      }
-    for (unsigned copy = 1; copy < placement.factor; ++copy)
-      std::copy(row, row + row_bytes, row + copy * row_bytes);
-  }
+void KittyGraphics::encode(const RgbPicture& picture, const PicturePlacement& placement, std::string& out) const {
+  // Enlarged rows repeat one another, which zlib takes for almost nothing.
+  const std::vector<uint8_t> rows = enlarged_rgb(picture, placement.factor);
   uLongf size = compressBound(rows.size());
   std::vector<uint8_t> compressed(size);
   if (compress2(compressed.data(), &size, rows.data(), rows.size(), 1) != Z_OK) return;
   std::string data;
   append_base64(compressed.data(), size, data);
 
-  // The cursor to the picture's first cell; the picture does not move it (C=1).
-  out += "\x1b[" + std::to_string(placement.row + 1) + ";" + std::to_string(placement.column + 1) + "H";
+  // The picture does not move the cursor (C=1).
   for (size_t at = 0; at < data.size(); at += chunk_bytes) {
     const bool more = at + chunk_bytes < data.size();
     out += "\x1b_G";
@@ -85,6 +38,21 @@ void encode_kitty_picture(const RgbPicture& picture, const PicturePlacement& pla
     out.append(data, at, chunk_bytes);
     out += "\x1b\\";
   }
+}
+
+// The rest of the chunk being written goes out, and an empty last chunk ends the transfer
+// where more were to come.
+std::string KittyGraphics::finish_cut(const std::string& bytes, size_t at) const {
+  size_t end = at;
+  if (at < 2 || bytes.compare(at - 2, 2, "\x1b\\") != 0) {
+    const size_t found = bytes.find("\x1b\\", at);
+    if (found == std::string::npos) return {};
+    end = found + 2;
+  }
+  std::string rest = bytes.substr(at, end - at);
+  const size_t start = bytes.rfind("\x1b_G", end - 2);
+  if (start != std::string::npos && bytes.find("m=1;", start) < end) rest += "\x1b_Gm=0;\x1b\\";
+  return rest;
 }
 
 }  // namespace host::terminal

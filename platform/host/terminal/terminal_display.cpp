@@ -1,6 +1,6 @@
 // The terminal display: the adapter drawn as characters (text mode) or half blocks
-// (mode 0x13), or, where the terminal shows kitty graphics, as the picture itself; keys
-// read from the terminal's bytes.
+// (mode 0x13), or, where the terminal shows pictures, as the picture itself; keys read
+// from the terminal's bytes.
 //
 // Output is paced by the retraces and never queues up: each picture goes out in one
 // write() to a non-blocking descriptor, and while a picture has not drained, new ones are
@@ -17,13 +17,13 @@
 
 #include "host/pc/keys.hpp"
 #include "host/terminal/cell_picture.hpp"
-#include "host/scan_out/scan_out.hpp"
 #include "host/terminal/frame_encoder.hpp"
-#include "host/terminal/kitty_graphics.hpp"
 #include "host/terminal/key_decoder.hpp"
 #include "host/terminal/key_presses.hpp"
+#include "host/terminal/picture_choice.hpp"
 #include "host/terminal/terminal_colour.hpp"
 #include "host/terminal/terminal_display.hpp"
+#include "host/terminal/terminal_pictures.hpp"
 #include "host/terminal/terminal_session.hpp"
 
 namespace host {
@@ -48,7 +48,7 @@ class TerminalDisplay final : public Display {
     const char* term = getenv("TERM");
     depth_ = colour_depth_from(colorterm, term, terminfo_colours(term));
     take_size();
-    query_terminal(output != TerminalOutput::cells);
+    query_terminal(output);
     return true;
   }
 
@@ -62,13 +62,12 @@ class TerminalDisplay final : public Display {
       if (!pending_.empty()) return;  // still draining: this picture is dropped
     }
     // The terminal shows this picture already.
-    if (have_shown_ && pictures.number() == sent_picture_) return;
+    if (have_shown_ && pictures.number() == sent_picture_ && !pictures_.behind()) return;
     sent_picture_ = pictures.number();
     out_.clear();
     if (!show_pixels(adapter, retrace)) {
-      if (picture_shown_) {
-        out_ += kitty_graphics_delete;
-        picture_shown_ = false;
+      if (pictures_.shown()) {
+        pictures_.remove(out_);
         have_shown_ = false;
       }
       compose_picture(adapter, columns_, rows_, depth_, next_);
@@ -83,7 +82,7 @@ class TerminalDisplay final : public Display {
   }
 
   bool holds(uint64_t picture) const override {
-    return have_shown_ && pending_.empty() && !gone_ && picture == sent_picture_;
+    return have_shown_ && pending_.empty() && !gone_ && picture == sent_picture_ && !pictures_.behind();
   }
 
   void wait_until(WallClock::time_point deadline, InputSink& sink) override {
@@ -136,8 +135,9 @@ class TerminalDisplay final : public Display {
   }
 
   void finish(const Adapter&, int) override {
-    // The removal is the first thing leave_screen sends.
-    if (picture_shown_ && !gone_) end_picture_transfer();
+    // The picture being written may stop in the middle: its end goes out, so that the
+    // removal, the first thing leave_screen sends, is read as the command it is.
+    if (pictures_.shown() && !gone_ && !pending_.empty()) session_.write_all(pictures_.finish_cut(pending_, pending_at_));
     pending_.clear();
     session_.leave_screen();
     session_.close();
@@ -146,40 +146,16 @@ class TerminalDisplay final : public Display {
   }
 
  private:
-  // Draws the picture through kitty graphics where the terminal has them and it fits: true
-  // when done so (or when it looks as the one shown already).
+  // Draws the picture where the terminal has pictures and it fits: true when done so (or
+  // when it looks as the one shown already).
   bool show_pixels(const Adapter& adapter, uint64_t retrace) {
-    if (!graphics_) return false;
-    scan_out(adapter, retrace, picture_);
-    const PicturePlacement placement = place_picture(picture_.width, picture_.height, area_);
-    if (placement.factor == 0) return false;
-    if (picture_shown_ && have_shown_ && picture_.width == sent_.width && picture_.height == sent_.height &&
-        picture_.pixels == sent_.pixels)
-      return true;
-    if (!picture_shown_ || !have_shown_) {
-      // The cells and their colours go: the picture stands on a blank screen.
-      out_ += "\x1b[0m\x1b[2J";
-      state_ = TerminalState{};
-    }
+    const TerminalPictures::Drawn drawn = pictures_.show(adapter, retrace, area_, !have_shown_, out_);
+    if (drawn == TerminalPictures::Drawn::not_at_all) return false;
+    if (drawn == TerminalPictures::Drawn::on_blank_screen) state_ = TerminalState{};
     // From the first picture on, every way out removes it.
-    if (!removal_armed_) session_.use_pictures(kitty_graphics_delete);
+    if (!removal_armed_) session_.use_pictures(pictures_.removal());
     removal_armed_ = true;
-    encode_kitty_picture(picture_, placement, out_);
-    std::swap(sent_, picture_);
-    picture_shown_ = true;
     return true;
-  }
-
-  // The picture being written may stop in the middle of its transfer: the rest of the chunk
-  // it is in goes out, and an empty last chunk ends the transfer, so that what follows is
-  // read as the commands it is.
-  void end_picture_transfer() {
-    if (pending_.empty() || pending_at_ == 0) return;
-    const size_t end = pending_.find("\x1b\\", pending_at_);
-    if (end == std::string::npos) return;
-    session_.write_all(pending_.substr(pending_at_, end + 2 - pending_at_));
-    const size_t start = pending_.rfind("\x1b_G", end);
-    if (start != std::string::npos && pending_.find("m=1;", start) < end) session_.write_all("\x1b_Gm=0;\x1b\\");
   }
 
   void take_size() {
@@ -189,15 +165,40 @@ class TerminalDisplay final : public Display {
     session_.pixels(area_.width, area_.height);
   }
 
-  // Asks whether the terminal shows kitty graphics (`graphics`) and speaks the kitty
-  // keyboard protocol; the device attributes query after them is answered by every
-  // terminal, so its reply ends the wait early, and a terminal that answers neither costs
-  // no wait.
-  void query_terminal(bool graphics) {
-    session_.write_all(std::string(graphics ? kitty_graphics_query : "") + "\x1b[?u\x1b[c");
-    bool flags_seen = false, attributes_seen = false;
+  // Asks what pictures the terminal shows and its name (unless cells are wanted), and whether
+  // it speaks the kitty keyboard protocol; inside tmux the picture questions go again through
+  // tmux to the terminal outside (picture_choice.hpp).
+  void query_terminal(TerminalOutput output) {
+    const bool pictures = output != TerminalOutput::cells;
+    const char* tmux = getenv("TMUX");
+    const bool tmux_likely = tmux != nullptr && *tmux != 0;
+    TerminalAnswers answers;
+    const bool flags_seen = ask(first_questions(pictures, tmux_likely) + "\x1b[?u" + device_attributes_query, answers);
+    if (flags_seen) {
+      session_.use_keyboard_protocol(keyboard_flags);
+      decoder_.set_events_reported(true);
+    }
+    if (!pictures) return;
+    const bool through_tmux = names_tmux(answers);
+    if (through_tmux) {
+      answers = TerminalAnswers{};
+      ask(passthrough_questions(), answers);
+    } else {
+      if (tmux_likely) ask(picture_question() + device_attributes_query, answers);
+      answers.take_environment(getenv("TERM"), getenv("TERM_PROGRAM"), getenv("MLTERM"));
+    }
+    pictures_.use(choose_pictures(answers, through_tmux, output == TerminalOutput::pixels));
+  }
+
+  // Writes the questions and reads the answers until the device attributes have come, which
+  // every terminal sends, or the time for them is up; keys typed meanwhile wait their turn.
+  // True when the kitty keyboard flags came.
+  bool ask(const std::string& questions, TerminalAnswers& answers) {
+    session_.write_all(questions);
+    answers.answered = false;
+    bool flags_seen = false;
     WallClock::time_point end = WallClock::now() + query_wait;
-    while (!attributes_seen) {
+    while (!answers.answered) {
       auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - WallClock::now()).count();
       if (left <= 0) break;
       struct pollfd fd = {session_.input_fd(), POLLIN, 0};
@@ -209,15 +210,11 @@ class TerminalDisplay final : public Display {
       decoder_.feed(bytes, static_cast<size_t>(n), decoded_);
       for (const DecodedInput& input : decoded_) {
         if (input.kind == DecodedInput::Kind::keyboard_flags) flags_seen = true;
-        if (input.kind == DecodedInput::Kind::device_attributes) attributes_seen = true;
-        if (input.kind == DecodedInput::Kind::graphics_reply && graphics) graphics_ = input.flags == 1;
         if (input.kind == DecodedInput::Kind::keystroke) queued_.push_back(input.keystroke);
+        answers.take(input);
       }
     }
-    if (flags_seen) {
-      session_.use_keyboard_protocol(keyboard_flags);
-      decoder_.set_events_reported(true);
-    }
+    return flags_seen;
   }
 
   void take_signals() {
@@ -275,6 +272,8 @@ class TerminalDisplay final : public Display {
     WallClock::time_point now = WallClock::now();
     for (const DecodedInput& input : decoded_) {
       if (input.kind == DecodedInput::Kind::keystroke) presses_.apply(input.keystroke, now, sink);
+      // tmux has put the terminal's cursor on the picture's place: the picture may go.
+      if (input.kind == DecodedInput::Kind::device_attributes) pictures_.answer_seen();
     }
   }
 
@@ -316,10 +315,8 @@ class TerminalDisplay final : public Display {
   uint64_t sent_picture_ = 0;
   TerminalState state_;
   TerminalArea area_;
-  bool graphics_ = false;       // the terminal shows kitty graphics, and they are wanted
-  bool picture_shown_ = false;  // the terminal holds our picture
-  bool removal_armed_ = false;  // the way out removes it
-  RgbPicture picture_, sent_;
+  TerminalPictures pictures_;
+  bool removal_armed_ = false;  // the way out removes the picture
   std::string out_;
   std::string pending_;
   size_t pending_at_ = 0;

@@ -1,6 +1,6 @@
 #pragma once
 // The terminal display: the adapter as characters and half blocks, or as its picture where
-// the terminal shows kitty graphics; keys from the terminal's bytes.
+// the terminal shows pictures; keys from the terminal's bytes.
 
 #include <memory>
 #include <string>

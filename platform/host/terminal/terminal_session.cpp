@@ -231,7 +231,7 @@ void TerminalSession::use_keyboard_protocol(unsigned flags) {
   set_texts(std::string(saved.enter, saved.enter_length) + push);
 }
 
-void TerminalSession::use_pictures(const char* removal) {
+void TerminalSession::use_pictures(const std::string& removal) {
   picture_removal_ = removal;
   set_texts(std::string(saved.enter, saved.enter_length));
 }

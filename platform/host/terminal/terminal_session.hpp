@@ -49,7 +49,7 @@ class TerminalSession {
   // Pushes the kitty keyboard flags; the restore pops them again.
   void use_keyboard_protocol(unsigned flags);
   // Pictures may be shown: every way out sends `removal` (which removes them) first.
-  void use_pictures(const char* removal);
+  void use_pictures(const std::string& removal);
 
   // The alternate screen left, the cursor shown, the keyboard protocol off: the normal
   // screen as it was, still in raw mode.
