@@ -63,6 +63,9 @@ bool end_with_space(test_support::Child& child, std::string& output, int& code) 
     child.read_terminal(output, milliseconds(20));
     if (std::optional<int> exit_code = child.wait_for(milliseconds(0))) {
       code = *exit_code;
+      // What it wrote last may still wait in the terminal: read on until its end.
+      while (Clock::now() < end && child.read_terminal(output, milliseconds(200))) {
+      }
       return true;
     }
   }
