@@ -7,7 +7,7 @@ import { after, before, test } from 'node:test';
 import { pathToFileURL } from 'node:url';
 
 import { serve } from '../../tools/web/serve.mjs';
-import { browserForFile, siteOnDisk, temporaryFolder } from './harness.mjs';
+import { browserForFile, newPageFor, siteOnDisk, temporaryFolder } from './harness.mjs';
 
 const session = browserForFile();
 
@@ -39,9 +39,10 @@ addEventListener('message', (event) => {
 });
 </script>
 </body>`);
-  const page = await session.browser.newPage();
+  const url = fromDisk ? pathToFileURL(path.join(hosts, name)).href : hostServer.url + name;
+  const page = await newPageFor(session, url);
   await page.setViewport({ width: 800, height: 600 });
-  await page.goto(fromDisk ? pathToFileURL(path.join(hosts, name)).href : hostServer.url + name);
+  await page.goto(url);
   const handle = await page.$('iframe');
   const frame = await handle.contentFrame();
   await frame.waitForFunction(() => window.introPage !== undefined, { timeout: 20000, polling: 50 });

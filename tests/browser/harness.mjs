@@ -32,54 +32,96 @@ export function temporaryFolder(name) {
   return fs.mkdtempSync(path.join(os.tmpdir(), `zendok-${name}-`));
 }
 
-// The site's server and a browser on a profile of its own; close() stops both and removes
-// the profile, whatever state they are in.
+// A browser on a profile of its own; close() stops it and removes the profile, whatever
+// state it is in.
 async function startBrowser() {
-  const server = await serve(site);
   const profile = temporaryFolder('profile');
   let browser;
   try {
     browser = await puppeteer.launch(launchOptions(profile, browserName));
   } catch (error) {
-    await server.close();
     fs.rmSync(profile, { recursive: true, force: true });
     throw error;
   }
   return {
     browser,
-    server,
     async close() {
       await browser.close().catch(() => {});
-      await server.close();
       fs.rmSync(profile, { recursive: true, force: true });
     },
   };
 }
 
-// One browser for all the tests of the calling file: started before the first, closed after
-// the last. The object it returns is the session once the first test runs.
+// One browser and the site's server for all the tests of the calling file: started before
+// the first, closed after the last. The object it returns is the session once the first
+// test runs.
 export function browserForFile() {
-  const session = {};
+  const session = { ownBrowsers: new Set() };
   before(async () => {
-    Object.assign(session, await startBrowser());
+    const server = await serve(site);
+    try {
+      Object.assign(session, await startBrowser(), { server });
+    } catch (error) {
+      await server.close();
+      throw error;
+    }
   });
   after(async () => {
+    for (const own of session.ownBrowsers) await own.close();
     await session.close?.();
+    await session.server?.close();
   });
   return session;
+}
+
+// A new page for `url`. A page from disk gets a browser of its own, closed with it: in
+// firefox, the pages opened after one from disk in the same browser now and then never
+// answered again, its file:// content process standing still with a worker.
+export async function newPageFor(session, url) {
+  if (!url.startsWith('file:')) return session.browser.newPage();
+  const own = await startBrowser();
+  session.ownBrowsers.add(own);
+  const page = await own.browser.newPage();
+  page.close = async () => {
+    session.ownBrowsers.delete(own);
+    await own.close();
+  };
+  return page;
 }
 
 // An intro's page with these URL parameters, once the program has started or refused; from
 // the site's server, or from `base` (siteOnDisk).
 export async function openIntro(session, name, query = '', viewport = { width: 960, height: 760 }, base = session.server.url) {
-  const page = await session.browser.newPage();
+  const url = `${base}${name}.html${query}`;
+  const page = await newPageFor(session, url);
   const errors = [];
   page.on('pageerror', (error) => errors.push(error.message));
   page.errors = errors;
   await page.setViewport(viewport);
-  await page.goto(`${base}${name}.html${query}`);
-  await page.waitForFunction(() => window.introPage && introPage.phase !== 'loading', { timeout: 20000, polling: 50 });
+  await page.goto(url);
+  try {
+    await page.waitForFunction(() => window.introPage && introPage.phase !== 'loading', { timeout: 20000, polling: 50 });
+  } catch (error) {
+    throw new Error(`${url}: ${error.message}; the page: ${await pageState(page)}`);
+  }
   return page;
+}
+
+// Where a page stands, for a wait that ran out; a page that does not answer within 5 s
+// is said to be so rather than waited for.
+export async function pageState(page) {
+  let timer;
+  const silence = new Promise((resolve) => {
+    timer = setTimeout(() => resolve('not answering'), 5000);
+  });
+  const state = page
+    .evaluate(() => `${document.readyState}, ${window.introPage ? 'phase ' + introPage.phase : 'no intro page'}`)
+    .catch((error) => `not answering (${error.message})`);
+  try {
+    return await Promise.race([state, silence]);
+  } finally {
+    clearTimeout(timer);
+  }
 }
 
 // Every wait on a page looks on a timer (polling: 50), not on animation frames: a hidden

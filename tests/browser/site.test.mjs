@@ -10,13 +10,13 @@ import { test } from 'node:test';
 
 import { pathToFileURL } from 'node:url';
 
-import { browserForFile, openIntro, site, siteOnDisk, temporaryFolder, waitForEnd } from './harness.mjs';
+import { browserForFile, newPageFor, openIntro, pageState, site, siteOnDisk, temporaryFolder, waitForEnd } from './harness.mjs';
 
 const session = browserForFile();
 
 // Loads a page and whatever it loads, and lists every request with the size of its answer.
 async function load(url, ready) {
-  const page = await session.browser.newPage();
+  const page = await newPageFor(session, url);
   const requests = [];
   const sizes = [];
   const errors = [];
@@ -39,10 +39,7 @@ async function load(url, ready) {
     await page.waitForFunction(ready, { timeout: 30000, polling: 50 });
   } catch (error) {
     // Where the page stood, for a wait that ran out.
-    const state = await page
-      .evaluate(() => `${document.readyState}, ${window.introPage ? 'phase ' + introPage.phase : 'no intro page'}`)
-      .catch((e) => `not answering (${e.message})`);
-    throw new Error(`${url}: ${error.message}; the page: ${state}; requests: ${requests.join(' ')}`);
+    throw new Error(`${url}: ${error.message}; the page: ${await pageState(page)}; requests: ${requests.join(' ')}`);
   }
   return { page, requests, errors, responses: await Promise.all(sizes) };
 }
