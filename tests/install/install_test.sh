@@ -209,7 +209,7 @@ CASES
     [ -n "$deb" ] || { fail "no .deb made"; exit 1; }
     # The package depends on the shared libraries the programs link, as dpkg-shlibdeps finds them.
     depends="$(dpkg-deb -f "$deb" Depends)"
-    for library in libc6 libsdl2-2.0-0 libpng16-16 libgif7 libwebp7 libtinfo6; do
+    for library in libc6 libsdl2-2.0-0 libpng16-16 libgif7 libwebp7 libtinfo6 libsixel1; do
       grep -q "$library" <<<"$depends" || fail "Depends lacks $library: $depends"
     done
     [ "$(dpkg-deb -f "$deb" Package)" = zendok-intros ] || fail "package name $(dpkg-deb -f "$deb" Package)"

@@ -175,8 +175,9 @@ TEST(InlineImages, TheImageIsThePictureEnlargedAsAPng) {
     for (int x = 0; x < 15; ++x) EXPECT_EQ(read->at(x, y), picture.pixels[size_t(y / 3) * 5 + x / 3]) << x << "," << y;
 }
 
-// A sixel picture drawn back: its registers (percentages, back to 8 bits) and its bands.
-RgbPicture decode_sixel(const std::string& bytes) {
+// A sixel picture drawn back: its registers (percentages, back to 8 bits) and its bands;
+// `defined` counts the registers it sets.
+RgbPicture decode_sixel(const std::string& bytes, unsigned& defined) {
   RgbPicture picture;
   size_t at = bytes.find('q');
   unsigned width = 0, height = 0;
@@ -186,6 +187,7 @@ RgbPicture decode_sixel(const std::string& bytes) {
   picture.pixels.assign(size_t(width) * height, 0xFF000000);  // not drawn
   uint32_t registers[256] = {};
   unsigned colour = 0, x = 0, top = 0;
+  defined = 0;
   auto number = [&](size_t& i) {
     unsigned value = 0;
     while (i < bytes.size() && isdigit(static_cast<unsigned char>(bytes[i]))) value = value * 10 + unsigned(bytes[i++] - '0');
@@ -204,6 +206,7 @@ RgbPicture decode_sixel(const std::string& bytes) {
           if (bytes[i] == ';') ++i;
         }
         registers[colour] = channel[0] << 16 | channel[1] << 8 | channel[2];
+        ++defined;
       }
       continue;
     }
@@ -236,6 +239,7 @@ TEST(SixelPictures, EveryPixelComesBackWithinTwoLevelsOfItsColour) {
   } cases[] = {
       {"a band and a part", 7, 9, 1},
       {"enlarged", 5, 4, 3},
+      {"every register, enlarged", 16, 16, 2},
       {"more colours than registers: the nearest", 40, 10, 1},
   };
   for (const auto& c : cases) {
@@ -244,7 +248,10 @@ TEST(SixelPictures, EveryPixelComesBackWithinTwoLevelsOfItsColour) {
     std::string bytes;
     SixelPictures().encode(picture, placed(picture, c.factor), bytes);
     ASSERT_EQ(bytes.rfind(set_registers, 0), 0u);
-    const RgbPicture shown = decode_sixel(bytes);
+    unsigned defined = 0;
+    const RgbPicture shown = decode_sixel(bytes, defined);
+    // One register for each colour: none merged, none left unused.
+    EXPECT_EQ(defined, std::min<size_t>(picture.pixels.size(), 256));
     ASSERT_EQ(shown.width, c.width * c.factor);
     ASSERT_EQ(shown.height, c.height * c.factor);
     size_t wrong = 0;

@@ -1,5 +1,8 @@
 #include "host/terminal/sixel_pictures.hpp"
 
+#include <sixel.h>
+
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -8,8 +11,6 @@ namespace host::terminal {
 namespace {
 
 constexpr size_t most_registers = 256;
-
-unsigned percent(uint32_t level) { return (level * 100 + 127) / 255; }
 
 // The register of the colour: its own, or, past the registers there are, the nearest.
 uint8_t register_of(uint32_t colour, std::unordered_map<uint32_t, uint8_t>& registers, std::vector<uint32_t>& colours) {
@@ -30,26 +31,15 @@ uint8_t register_of(uint32_t colour, std::unordered_map<uint32_t, uint8_t>& regi
   return registers[colour] = static_cast<uint8_t>(best);
 }
 
-// The number in decimal, then `after` unless it is 0.
-void append_number(std::string& out, unsigned number, char after) {
-  char digits[12];
-  int length = 0;
-  do {
-    digits[length++] = static_cast<char>('0' + number % 10);
-    number /= 10;
-  } while (number != 0);
-  while (length > 0) out += digits[--length];
-  if (after != 0) out += after;
+int append_to(char* data, int size, void* out) {
+  static_cast<std::string*>(out)->append(data, static_cast<size_t>(size));
+  return size;
 }
 
-void append_run(std::string& out, char sixel, unsigned count) {
-  if (count > 3) {
-    out += '!';
-    append_number(out, count, sixel);
-  } else {
-    out.append(count, sixel);
-  }
-}
+struct Unref {
+  void operator()(sixel_dither_t* dither) const { sixel_dither_unref(dither); }
+  void operator()(sixel_output_t* output) const { sixel_output_unref(output); }
+};
 
 }  // namespace
 
@@ -58,61 +48,41 @@ void SixelPictures::encode(const RgbPicture& picture, const PicturePlacement& pl
   std::vector<uint32_t> colours;
   std::vector<uint8_t> index(picture.pixels.size());
   for (size_t i = 0; i < index.size(); ++i) index[i] = register_of(picture.pixels[i] & 0xFFFFFF, registers, colours);
+  if (colours.empty() || placement.factor == 0) return;
+
+  // The picture enlarged as placed, one byte a pixel: each a register of the palette.
+  const unsigned factor = placement.factor, width = placement.width, height = placement.height;
+  std::vector<uint8_t> enlarged(size_t(width) * height);
+  for (unsigned y = 0; y < height; ++y) {
+    const uint8_t* source = index.data() + size_t(y / factor) * picture.width;
+    uint8_t* row = enlarged.data() + size_t(y) * width;
+    for (unsigned x = 0; x < width; ++x) row[x] = source[x / factor];
+  }
+
+  // The palette is the picture's own colours, so nothing is quantised or dithered.
+  std::vector<uint8_t> palette;
+  for (uint32_t colour : colours)
+    palette.insert(palette.end(), {uint8_t(colour >> 16), uint8_t(colour >> 8), uint8_t(colour)});
+  sixel_dither_t* made_dither = nullptr;
+  if (SIXEL_FAILED(sixel_dither_new(&made_dither, static_cast<int>(colours.size()), nullptr))) return;
+  const std::unique_ptr<sixel_dither_t, Unref> dither(made_dither);
+  sixel_dither_set_palette(made_dither, palette.data());
+  sixel_dither_set_pixelformat(made_dither, SIXEL_PIXELFORMAT_PAL8);
+
+  std::string sixel;
+  sixel_output_t* made_output = nullptr;
+  if (SIXEL_FAILED(sixel_output_new(&made_output, append_to, &sixel, nullptr))) return;
+  const std::unique_ptr<sixel_output_t, Unref> output(made_output);
+  // Seven-bit controls (ESC P ... ESC \), which every terminal and tmux read; RGB registers.
+  sixel_output_set_8bit_availability(made_output, 0);
+  sixel_output_set_palette_type(made_output, SIXEL_PALETTETYPE_RGB);
+  if (SIXEL_FAILED(sixel_encode(enlarged.data(), static_cast<int>(width), static_cast<int>(height), 8, made_dither, made_output)))
+    return;
 
   // As many registers as the picture has colours, where the terminal has fewer by default
   // (xterm as a VT340: 16) but more to give (XTSMGRAPHICS).
   out += set_registers;
-  // Square pixels (1:1), the background left as it is; the size; the registers.
-  out += "\x1bP0;1;0q\"1;1;";
-  append_number(out, placement.width, ';');
-  append_number(out, placement.height, 0);
-  for (size_t i = 0; i < colours.size(); ++i) {
-    out += '#';
-    append_number(out, static_cast<unsigned>(i), ';');
-    out += "2;";
-    append_number(out, percent(colours[i] >> 16 & 255), ';');
-    append_number(out, percent(colours[i] >> 8 & 255), ';');
-    append_number(out, percent(colours[i] & 255), 0);
-  }
-
-  // Bands of six rows: for each colour in the band, its sixels across, run-length coded.
-  // The source pixels repeat `factor` times each way, so a source column is one run.
-  const unsigned factor = placement.factor;
-  std::vector<std::vector<uint8_t>> bits(colours.size());
-  std::vector<bool> in_band(colours.size());
-  for (unsigned top = 0; top < placement.height; top += 6) {
-    std::vector<unsigned> used;
-    for (unsigned row = 0; row < 6 && top + row < placement.height; ++row) {
-      const uint8_t* source = index.data() + size_t((top + row) / factor) * picture.width;
-      for (unsigned x = 0; x < picture.width; ++x) {
-        const uint8_t colour = source[x];
-        if (!in_band[colour]) {
-          in_band[colour] = true;
-          bits[colour].assign(picture.width, 0);
-          used.push_back(colour);
-        }
-        bits[colour][x] |= static_cast<uint8_t>(1u << row);
-      }
-    }
-    for (size_t n = 0; n < used.size(); ++n) {
-      const unsigned colour = used[n];
-      out += '#';
-      append_number(out, colour, 0);
-      // Runs of one sixel; empty ones at the end of the band are left out.
-      unsigned end = picture.width;
-      while (end > 0 && bits[colour][end - 1] == 0) --end;
-      for (unsigned x = 0; x < end;) {
-        unsigned next = x + 1;
-        while (next < end && bits[colour][next] == bits[colour][x]) ++next;
-        append_run(out, static_cast<char>(63 + bits[colour][x]), (next - x) * factor);
-        x = next;
-      }
-      if (n + 1 < used.size()) out += '$';
-      in_band[colour] = false;
-    }
-    out += '-';
-  }
-  out += "\x1b\\";
+  out += sixel;
 }
 
 std::string SixelPictures::finish_cut(const std::string& bytes, size_t at) const {

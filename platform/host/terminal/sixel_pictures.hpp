@@ -1,6 +1,7 @@
 #pragma once
-// The screen's picture as sixel graphics: one colour register for each colour the picture
-// holds (16 in text mode, up to 256 in mode 0x13), drawn from the cursor's cell at its size.
+// The screen's picture as sixel graphics, encoded by libsixel: one colour register for each
+// colour the picture holds (16 in text mode, up to 256 in mode 0x13), given to libsixel as the
+// palette so that nothing is quantised, drawn from the cursor's cell at its size.
 // Sixel colours are percentages, so each channel comes back within 2 of its 8-bit level.
 // The terminal moves the cursor below the picture, so the last row stays free.
 
