@@ -35,8 +35,7 @@ class PictureScaler {
  private:
   void plan(Size picture, Size drawable);
   // The widened picture row `row`, made on first use; two are kept, as window rows only
-  // ever need a row and the one after it. A row is widened straight into the first window
-  // row that is a plain copy of it, when that row is drawn this time: one copy fewer.
+  // ever need a row and the one after it.
   const uint32_t* widened(const RgbPicture& picture, int row);
 
   const RowCode* code_;
@@ -45,13 +44,11 @@ class PictureScaler {
   Rect rect_;
   ColumnPlan columns_;
   std::vector<Tap> rows_;
-  std::vector<int> home_;  // per picture row: the first window row copying it, or -1
-  // The draw in progress: the rectangle's top-left pixel, the pitch, the window rows drawn.
-  uint32_t* top_left_ = nullptr;
-  int pitch_ = 0, top_ = 0, bottom_ = 0;
+  // Rows of the rectangle's width made here, where they stay in the cache, and only then
+  // stored into the window: two widened picture rows, and a mixed window row.
   std::vector<uint32_t> widened_[2];
   int widened_row_[2] = {-1, -1};
-  const uint32_t* widened_at_[2] = {nullptr, nullptr};
+  std::vector<uint32_t> mixed_;
 };
 
 }  // namespace host::scaling

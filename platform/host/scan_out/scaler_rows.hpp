@@ -1,7 +1,8 @@
 #pragma once
-// The scaler's two steps on one row: a picture row stretched to the rectangle's width
-// (horizontal taps), and two such rows mixed into a window row (one vertical tap). Each
-// comes in plain C++ and in AVX2; both give the same pixels.
+// The scaler's steps on one row: a picture row stretched to the rectangle's width
+// (horizontal taps), two such rows mixed into a window row (one vertical tap), and a
+// finished row stored into the window. Each comes in plain C++ and in AVX2; both give the
+// same pixels.
 //
 // Mixing works on each byte of a pixel alike: (a * (256 - w) + b * w) / 256, rounded down.
 // The sum never passes 255 * 256, so it fits 16-bit lanes.
@@ -42,6 +43,12 @@ struct RowCode {
   void (*widen)(const uint32_t* picture_row, int picture_width, const ColumnPlan& plan, uint32_t* out);
   // count pixels of upper and lower mixed, lower weighing weight / 256 (1..255).
   void (*blend)(const uint32_t* upper, const uint32_t* lower, uint32_t weight, int count, uint32_t* out);
+  // count pixels of a finished row copied into the window. The window's memory is read next
+  // by the display server, not by us: the AVX2 code stores past the cache, which spares
+  // reading every line of it in before overwriting it.
+  void (*store)(const uint32_t* row, int count, uint32_t* out);
+  // After the last store of a draw: everything stored is in memory before anyone reads it.
+  void (*stored)();
 };
 
 extern const RowCode portable_rows;

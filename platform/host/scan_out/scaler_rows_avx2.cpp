@@ -2,6 +2,7 @@
 // program still runs on a processor without it.
 #include <immintrin.h>
 #include <stddef.h>
+#include <stdint.h>
 
 #include "host/scan_out/scaler_rows.hpp"
 
@@ -57,7 +58,23 @@ AVX2 void blend_avx2(const uint32_t* upper, const uint32_t* lower, uint32_t weig
   for (; x < count; ++x) out[x] = mix_pixel(upper[x], lower[x], weight);
 }
 
-const RowCode avx2_code = {widen_avx2, blend_avx2};
+// Streaming stores want 32-byte aligned addresses: the pixels before the first such one
+// and after the last whole block are stored one by one.
+AVX2 void store_avx2(const uint32_t* row, int count, uint32_t* out) {
+  int x = 0;
+  for (; x < count && reinterpret_cast<uintptr_t>(out + x) % 32 != 0; ++x) out[x] = row[x];
+  for (; x + 8 <= count; x += 8) {
+    _mm256_stream_si256(reinterpret_cast<__m256i*>(out + x),
+                        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + x)));
+  }
+  for (; x < count; ++x) out[x] = row[x];
+}
+
+// Streamed lines reach memory in no given order, and a fence waits for all of them: once a
+// draw, as each costs that wait.
+AVX2 void stored_avx2() { _mm_sfence(); }
+
+const RowCode avx2_code = {widen_avx2, blend_avx2, store_avx2, stored_avx2};
 
 }  // namespace
 

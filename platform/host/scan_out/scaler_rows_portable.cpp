@@ -1,5 +1,6 @@
 // The scaler's row steps in plain C++, and the plan of a row's blocks.
 #include <stddef.h>
+#include <string.h>
 
 #include "host/scan_out/scaler_rows.hpp"
 
@@ -26,9 +27,15 @@ void blend_portable(const uint32_t* upper, const uint32_t* lower, uint32_t weigh
   for (size_t i = 0; i < bytes; ++i) o[i] = static_cast<uint8_t>((a[i] * keep + b[i] * w) >> 8);
 }
 
+void store_portable(const uint32_t* row, int count, uint32_t* out) {
+  memcpy(out, row, static_cast<size_t>(count) * sizeof(uint32_t));
+}
+
 }  // namespace
 
-const RowCode portable_rows = {widen_portable, blend_portable};
+void stored_portable() {}
+
+const RowCode portable_rows = {widen_portable, blend_portable, store_portable, stored_portable};
 
 ColumnPlan plan_columns(const std::vector<Tap>& taps, int picture_width) {
   ColumnPlan plan;
