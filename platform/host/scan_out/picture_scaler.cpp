@@ -13,9 +13,12 @@ void fill_black(uint32_t* row, int count) {
 
 }  // namespace
 
-PictureScaler::PictureScaler(Code code) {
+PictureScaler::PictureScaler(Code code, Reader reader) {
   code_ = code == Code::fastest ? avx2_rows() : nullptr;
   if (code_ == nullptr) code_ = &portable_rows;
+  const RowCode& stores = reader == Reader::display ? *code_ : portable_rows;
+  store_ = stores.store;
+  stored_ = stores.stored;
 }
 
 void PictureScaler::plan(Size picture, Size drawable) {
@@ -71,9 +74,9 @@ Rect PictureScaler::draw(const RgbPicture& picture, Size drawable, uint32_t* pix
       code_->blend(row, widened(picture, tap.second), tap.weight, width, mixed_.data());
       row = mixed_.data();
     }
-    code_->store(row, width, top_left + static_cast<ptrdiff_t>(y) * pitch);
+    store_(row, width, top_left + static_cast<ptrdiff_t>(y) * pitch);
   }
-  code_->stored();
+  stored_();
   return {rect_.x, rect_.y + top, width, bottom - top};
 }
 

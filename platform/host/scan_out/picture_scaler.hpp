@@ -18,7 +18,11 @@ class PictureScaler {
  public:
   // The fastest code the processor runs, or plain C++ only; both draw the same pixels.
   enum class Code { fastest, portable };
-  explicit PictureScaler(Code code = Code::fastest);
+  // Who reads the buffer next. The display server does for a window: the fastest code then
+  // stores past the cache (see RowCode::store). This process does for a video frame, which
+  // is read at once: it is stored through the cache.
+  enum class Reader { display, this_process };
+  explicit PictureScaler(Code code = Code::fastest, Reader reader = Reader::display);
 
   // Draws the picture into its rectangle of the drawable area and returns the rectangle;
   // nothing outside it is written. `pixels` holds drawable.height rows of `pitch` pixels
@@ -39,6 +43,8 @@ class PictureScaler {
   const uint32_t* widened(const RgbPicture& picture, int row);
 
   const RowCode* code_;
+  void (*store_)(const uint32_t* row, int count, uint32_t* out);
+  void (*stored_)();
   Size picture_size_;
   Size drawable_;
   Rect rect_;
