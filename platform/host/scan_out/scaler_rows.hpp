@@ -9,6 +9,7 @@
 
 #include <stdint.h>
 
+#include <array>
 #include <vector>
 
 #include "host/scan_out/picture_layout.hpp"
@@ -29,9 +30,14 @@ struct alignas(32) ColumnBlock {
 
 // How a picture row becomes a row of the rectangle's width: blocks for the first
 // 8 * blocks.size() window pixels, taps for every pixel (the rest are done one by one).
+// When the rectangle is an exact whole multiple of the picture (320 into 640, 960, 1920),
+// every picture pixel is simply repeated `repeat` times: eight picture pixels make
+// 8 * repeat window pixels, window pixels 8j..8j+7 of them taking those `spread[j]` names.
 struct ColumnPlan {
   std::vector<Tap> taps;
   std::vector<ColumnBlock> blocks;
+  int repeat = 0;  // 0: not an exact multiple
+  std::vector<std::array<int32_t, 8>> spread;
 };
 
 // Blocks for as many leading pixels as can be had: a block's picture pixels must lie

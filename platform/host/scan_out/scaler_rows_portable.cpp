@@ -40,6 +40,17 @@ const RowCode portable_rows = {widen_portable, blend_portable, store_portable, s
 ColumnPlan plan_columns(const std::vector<Tap>& taps, int picture_width) {
   ColumnPlan plan;
   plan.taps = taps;
+  const size_t repeat = picture_width > 0 ? taps.size() / static_cast<size_t>(picture_width) : 0;
+  bool exact = repeat >= 1 && repeat <= 8 && repeat * static_cast<size_t>(picture_width) == taps.size();
+  for (size_t x = 0; exact && x < taps.size(); ++x) exact = taps[x].weight == 0 && taps[x].first == x / repeat;
+  if (exact) {
+    plan.repeat = static_cast<int>(repeat);
+    for (size_t j = 0; j < repeat; ++j) {
+      std::array<int32_t, 8> names;
+      for (size_t k = 0; k < 8; ++k) names[k] = static_cast<int32_t>((j * 8 + k) / repeat);
+      plan.spread.push_back(names);
+    }
+  }
   const size_t whole_blocks = taps.size() / 8;
   for (size_t block = 0; block < whole_blocks; ++block) {
     const Tap* tap = taps.data() + block * 8;
