@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # What the window display costs on a private Xvfb (960 x 720 window): the fire (zendok), an
-# idle fade (lumora), the fire held by Pause (from 1 s on) and, as the floor, a loop that only sleeps to the same retrace clock.
+# idle fade (lumora), the fire held by Pause (from 1 s on) and, as the floor, a loop that only sleeps to the same retrace clock;
+# beside the fire, what the X server spent meanwhile (it copies each picture it is handed).
 # Each is measured from 2 s after its start (the window open) for SECONDS seconds, in
 # ROUNDS rounds; CPU is the nanoseconds its threads ran (/proc/PID/task/*/schedstat). Reports the figures and their
 # ratios; a missed target is reported, never an error.
@@ -32,8 +33,11 @@ trap cleanup EXIT
 
 start_x_desktop "$work"
 
+# The X server's PID: the first start_x_desktop started.
+x_server="${pids[0]}"
+
 # measure NAME COMMAND...: CPU seconds per wall second from `settle` s after the start,
-# for `seconds` s; the command is stopped after that.
+# for `seconds` s, and the X server's meanwhile; the command is stopped after that.
 measure() {
   local name="$1"
   shift
@@ -41,16 +45,18 @@ measure() {
   local pid=$!
   pids+=("$pid")
   sleep "$settle"
-  local cpu_start wall_start cpu_end wall_end
+  local cpu_start wall_start cpu_end wall_end x_start x_end
   cpu_start="$(cpu_ns "$pid")" || { say "$name ended early"; exit 1; }
+  x_start="$(cpu_ns "$x_server")"
   wall_start="$(date +%s.%N)"
   sleep "$seconds"
   cpu_end="$(cpu_ns "$pid")" || { say "$name ended early"; exit 1; }
+  x_end="$(cpu_ns "$x_server")"
   wall_end="$(date +%s.%N)"
   kill "$pid" 2>/dev/null || true
   wait "$pid" 2>/dev/null || true
-  awk -v a="$cpu_start" -v b="$cpu_end" -v s="$wall_start" -v e="$wall_end" \
-    'BEGIN { printf "%.6f\n", (b - a) / 1e9 / (e - s) }'
+  awk -v a="$cpu_start" -v b="$cpu_end" -v xa="$x_start" -v xb="$x_end" -v s="$wall_start" -v e="$wall_end" \
+    'BEGIN { printf "%.6f %.6f\n", (b - a) / 1e9 / (e - s), (xb - xa) / 1e9 / (e - s) }'
 }
 
 # env replaces itself with the program, so the PID measured is the program's.
@@ -67,6 +73,8 @@ echo "Window display on Xvfb, 960 x 720: CPU s/s from ${settle} s for ${seconds}
 printf '%-32s %8s %8s %8s\n' program min median max
 read -r a b c < <(spread "$work/fire" | fixed 5)
 printf '%-32s %8s %8s %8s\n' "zendok (the fire)" "$a" "$b" "$c"
+read -r a b c < <(spread "$work/fire" 2 | fixed 5)
+printf '%-32s %8s %8s %8s\n' "  the X server meanwhile" "$a" "$b" "$c"
 read -r a b c < <(spread "$work/fade" | fixed 5)
 printf '%-32s %8s %8s %8s\n' "lumora (an idle fade)" "$a" "$b" "$c"
 read -r a b c < <(spread "$work/paused" | fixed 5)

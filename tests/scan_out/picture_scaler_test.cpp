@@ -129,10 +129,21 @@ TEST(PictureScaler, EveryPixelEqualsThePlainReferenceAtEverySize) {
       {{17, 11}, {101, 77}, "an odd little picture"},
       {{320, 200}, {2563, 1920}, "8x wide then smoothed, odd bars"},
   };
-  for (PictureScaler::Code code : {PictureScaler::Code::fastest, PictureScaler::Code::portable}) {
-    PictureScaler scaler(code);
+  using Code = PictureScaler::Code;
+  using Reader = PictureScaler::Reader;
+  const struct {
+    Code code;
+    Reader reader;
+    const char* name;
+  } scalers[] = {
+      {Code::fastest, Reader::display, " (fastest, stored past the cache)"},
+      {Code::fastest, Reader::this_process, " (fastest, stored through the cache)"},
+      {Code::portable, Reader::display, " (portable)"},
+  };
+  for (const auto& kind : scalers) {
+    PictureScaler scaler(kind.code, kind.reader);
     for (const Case& c : cases) {
-      SCOPED_TRACE(std::string(c.what) + (code == PictureScaler::Code::portable ? " (portable)" : " (fastest)"));
+      SCOPED_TRACE(std::string(c.what) + kind.name);
       host::RgbPicture p = noise(static_cast<uint16_t>(c.picture.width), static_cast<uint16_t>(c.picture.height));
       const int pitch = c.window.width + 3;
       Window w(c.window, pitch);

@@ -225,8 +225,12 @@ void Machine::retrace_begins() {
 
 void Machine::show(uint64_t picture) {
   if (display_->wants_rgb()) {
-    // rgb_ holds an earlier picture: only the rows changed since are scanned out again.
-    if (rgb_picture_ != picture) scan_out(adapter, retraces_, rgb_, watch().rows_changed_since(rgb_picture_));
+    // rgb_ holds an earlier picture: only the bands of rows changed since are scanned out
+    // again (the fire's flames and its logo, not the still rows between).
+    if (rgb_picture_ != picture) {
+      const PictureBands bands = watch().bands_changed_since(rgb_picture_);
+      for (int i = 0; i < bands.count; ++i) scan_out(adapter, retraces_, rgb_, bands.band[i]);
+    }
     rgb_picture_ = picture;
     display_->show(adapter, &rgb_, retraces_, watch());
   } else {

@@ -13,9 +13,12 @@ void fill_black(uint32_t* row, int count) {
 
 }  // namespace
 
-PictureScaler::PictureScaler(Code code) {
+PictureScaler::PictureScaler(Code code, Reader reader) {
   code_ = code == Code::fastest ? avx2_rows() : nullptr;
   if (code_ == nullptr) code_ = &portable_rows;
+  const RowCode& stores = reader == Reader::display ? *code_ : portable_rows;
+  store_ = stores.store;
+  stored_ = stores.stored;
 }
 
 void PictureScaler::plan(Size picture, Size drawable) {
@@ -25,25 +28,18 @@ void PictureScaler::plan(Size picture, Size drawable) {
   rect_ = picture_rect(drawable);
   columns_ = plan_columns(axis_taps(picture.width, rect_.width), picture.width);
   rows_ = axis_taps(picture.height, rect_.height);
-  home_.assign(static_cast<size_t>(picture.height), -1);
-  for (int y = static_cast<int>(rows_.size()) - 1; y >= 0; --y) {
-    const Tap tap = rows_[static_cast<size_t>(y)];
-    if (tap.weight == 0) home_[tap.first] = y;
-  }
   for (std::vector<uint32_t>& row : widened_) row.assign(static_cast<size_t>(rect_.width), 0);
+  mixed_.assign(static_cast<size_t>(rect_.width), 0);
 }
 
 const uint32_t* PictureScaler::widened(const RgbPicture& picture, int row) {
   const int slot = row & 1;
   if (widened_row_[slot] != row) {
-    const int home = home_[static_cast<size_t>(row)];
-    uint32_t* out = home >= top_ && home < bottom_ ? top_left_ + static_cast<ptrdiff_t>(home) * pitch_
-                                                   : widened_[slot].data();
-    code_->widen(picture.pixels.data() + static_cast<size_t>(row) * picture.width, picture.width, columns_, out);
+    code_->widen(picture.pixels.data() + static_cast<size_t>(row) * picture.width, picture.width, columns_,
+                 widened_[slot].data());
     widened_row_[slot] = row;
-    widened_at_[slot] = out;
   }
-  return widened_at_[slot];
+  return widened_[slot].data();
 }
 
 Rect PictureScaler::draw(const RgbPicture& picture, Size drawable, uint32_t* pixels, int pitch) {
@@ -69,24 +65,18 @@ Rect PictureScaler::draw(const RgbPicture& picture, Size drawable, uint32_t* pix
   while (bottom > top && rows_[static_cast<size_t>(bottom - 1)].first >= rows.end) --bottom;
 
   // Window rows in order; each picture row is widened once, just before its first use,
-  // so the rows worked on stay in the cache and the window is written in one pass.
+  // so the rows worked on stay in the cache and the window is written once, in one pass.
   widened_row_[0] = widened_row_[1] = -1;
-  top_left_ = top_left;
-  pitch_ = pitch;
-  top_ = top;
-  bottom_ = bottom;
-  const size_t row_bytes = static_cast<size_t>(width) * sizeof(uint32_t);
   for (int y = top; y < bottom; ++y) {
-    uint32_t* out = top_left + static_cast<ptrdiff_t>(y) * pitch;
     const Tap tap = rows_[static_cast<size_t>(y)];
-    if (tap.weight == 0) {
-      const uint32_t* copy = widened(picture, tap.first);
-      if (copy != out) memcpy(out, copy, row_bytes);
-    } else {
-      const uint32_t* upper = widened(picture, tap.first);
-      code_->blend(upper, widened(picture, tap.second), tap.weight, width, out);
+    const uint32_t* row = widened(picture, tap.first);
+    if (tap.weight != 0) {
+      code_->blend(row, widened(picture, tap.second), tap.weight, width, mixed_.data());
+      row = mixed_.data();
     }
+    store_(row, width, top_left + static_cast<ptrdiff_t>(y) * pitch);
   }
+  stored_();
   return {rect_.x, rect_.y + top, width, bottom - top};
 }
 

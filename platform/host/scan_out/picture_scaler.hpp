@@ -18,7 +18,11 @@ class PictureScaler {
  public:
   // The fastest code the processor runs, or plain C++ only; both draw the same pixels.
   enum class Code { fastest, portable };
-  explicit PictureScaler(Code code = Code::fastest);
+  // Who reads the buffer next. The display server does for a window: the fastest code then
+  // stores past the cache (see RowCode::store). This process does for a video frame, which
+  // is read at once: it is stored through the cache.
+  enum class Reader { display, this_process };
+  explicit PictureScaler(Code code = Code::fastest, Reader reader = Reader::display);
 
   // Draws the picture into its rectangle of the drawable area and returns the rectangle;
   // nothing outside it is written. `pixels` holds drawable.height rows of `pitch` pixels
@@ -35,23 +39,22 @@ class PictureScaler {
  private:
   void plan(Size picture, Size drawable);
   // The widened picture row `row`, made on first use; two are kept, as window rows only
-  // ever need a row and the one after it. A row is widened straight into the first window
-  // row that is a plain copy of it, when that row is drawn this time: one copy fewer.
+  // ever need a row and the one after it.
   const uint32_t* widened(const RgbPicture& picture, int row);
 
   const RowCode* code_;
+  void (*store_)(const uint32_t* row, int count, uint32_t* out);
+  void (*stored_)();
   Size picture_size_;
   Size drawable_;
   Rect rect_;
   ColumnPlan columns_;
   std::vector<Tap> rows_;
-  std::vector<int> home_;  // per picture row: the first window row copying it, or -1
-  // The draw in progress: the rectangle's top-left pixel, the pitch, the window rows drawn.
-  uint32_t* top_left_ = nullptr;
-  int pitch_ = 0, top_ = 0, bottom_ = 0;
+  // Rows of the rectangle's width made here, where they stay in the cache, and only then
+  // stored into the window: two widened picture rows, and a mixed window row.
   std::vector<uint32_t> widened_[2];
   int widened_row_[2] = {-1, -1};
-  const uint32_t* widened_at_[2] = {nullptr, nullptr};
+  std::vector<uint32_t> mixed_;
 };
 
 }  // namespace host::scaling

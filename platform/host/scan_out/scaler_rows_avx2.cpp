@@ -2,6 +2,7 @@
 // program still runs on a processor without it.
 #include <immintrin.h>
 #include <stddef.h>
+#include <stdint.h>
 
 #include "host/scan_out/scaler_rows.hpp"
 
@@ -24,7 +25,25 @@ AVX2 inline __m256i mix8(__m256i a, __m256i b, __m256i low, __m256i high) {
   return _mm256_packus_epi16(_mm256_srli_epi16(mixed_low, 8), _mm256_srli_epi16(mixed_high, 8));
 }
 
-AVX2 void widen_avx2(const uint32_t* picture_row, int, const ColumnPlan& plan, uint32_t* out) {
+// An exact whole multiple: each load of eight picture pixels makes `repeat` blocks of
+// window pixels.
+AVX2 void repeat_avx2(const uint32_t* picture_row, int picture_width, const ColumnPlan& plan, uint32_t* out) {
+  const size_t repeat = static_cast<size_t>(plan.repeat);
+  __m256i spread[8];
+  for (size_t j = 0; j < repeat; ++j) spread[j] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(plan.spread[j].data()));
+  int x = 0;
+  for (; x + 8 <= picture_width; x += 8) {
+    const __m256i pixels = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(picture_row + x));
+    uint32_t* to = out + static_cast<size_t>(x) * repeat;
+    for (size_t j = 0; j < repeat; ++j)
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + j * 8), _mm256_permutevar8x32_epi32(pixels, spread[j]));
+  }
+  for (size_t window_x = static_cast<size_t>(x) * repeat; window_x < plan.taps.size(); ++window_x)
+    out[window_x] = picture_row[plan.taps[window_x].first];
+}
+
+AVX2 void widen_avx2(const uint32_t* picture_row, int picture_width, const ColumnPlan& plan, uint32_t* out) {
+  if (plan.repeat != 0) return repeat_avx2(picture_row, picture_width, plan, out);
   const size_t blocks = plan.blocks.size();
   for (size_t block = 0; block < blocks; ++block) {
     const ColumnBlock& columns = plan.blocks[block];
@@ -57,7 +76,23 @@ AVX2 void blend_avx2(const uint32_t* upper, const uint32_t* lower, uint32_t weig
   for (; x < count; ++x) out[x] = mix_pixel(upper[x], lower[x], weight);
 }
 
-const RowCode avx2_code = {widen_avx2, blend_avx2};
+// Streaming stores want 32-byte aligned addresses: the pixels before the first such one
+// and after the last whole block are stored one by one.
+AVX2 void store_avx2(const uint32_t* row, int count, uint32_t* out) {
+  int x = 0;
+  for (; x < count && reinterpret_cast<uintptr_t>(out + x) % 32 != 0; ++x) out[x] = row[x];
+  for (; x + 8 <= count; x += 8) {
+    _mm256_stream_si256(reinterpret_cast<__m256i*>(out + x),
+                        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + x)));
+  }
+  for (; x < count; ++x) out[x] = row[x];
+}
+
+// Streamed lines reach memory in no given order, and a fence waits for all of them: once a
+// draw, as each costs that wait.
+AVX2 void stored_avx2() { _mm_sfence(); }
+
+const RowCode avx2_code = {widen_avx2, blend_avx2, store_avx2, stored_avx2};
 
 }  // namespace
 

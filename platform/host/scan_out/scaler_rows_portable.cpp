@@ -1,5 +1,6 @@
 // The scaler's row steps in plain C++, and the plan of a row's blocks.
 #include <stddef.h>
+#include <string.h>
 
 #include "host/scan_out/scaler_rows.hpp"
 
@@ -26,13 +27,30 @@ void blend_portable(const uint32_t* upper, const uint32_t* lower, uint32_t weigh
   for (size_t i = 0; i < bytes; ++i) o[i] = static_cast<uint8_t>((a[i] * keep + b[i] * w) >> 8);
 }
 
+void store_portable(const uint32_t* row, int count, uint32_t* out) {
+  memcpy(out, row, static_cast<size_t>(count) * sizeof(uint32_t));
+}
+
 }  // namespace
 
-const RowCode portable_rows = {widen_portable, blend_portable};
+void stored_portable() {}
+
+const RowCode portable_rows = {widen_portable, blend_portable, store_portable, stored_portable};
 
 ColumnPlan plan_columns(const std::vector<Tap>& taps, int picture_width) {
   ColumnPlan plan;
   plan.taps = taps;
+  const size_t repeat = picture_width > 0 ? taps.size() / static_cast<size_t>(picture_width) : 0;
+  bool exact = repeat >= 1 && repeat <= 8 && repeat * static_cast<size_t>(picture_width) == taps.size();
+  for (size_t x = 0; exact && x < taps.size(); ++x) exact = taps[x].weight == 0 && taps[x].first == x / repeat;
+  if (exact) {
+    plan.repeat = static_cast<int>(repeat);
+    for (size_t j = 0; j < repeat; ++j) {
+      std::array<int32_t, 8> names;
+      for (size_t k = 0; k < 8; ++k) names[k] = static_cast<int32_t>((j * 8 + k) / repeat);
+      plan.spread.push_back(names);
+    }
+  }
   const size_t whole_blocks = taps.size() / 8;
   for (size_t block = 0; block < whole_blocks; ++block) {
     const Tap* tap = taps.data() + block * 8;

@@ -116,7 +116,7 @@ class SharedRecorder : public Recorder {
   AvOutput output_;
   AVFrame* frame_ = nullptr;
   SwsContext* convert_ = nullptr;
-  scaling::PictureScaler scaler_;
+  scaling::PictureScaler scaler_{scaling::PictureScaler::Code::fastest, scaling::PictureScaler::Reader::this_process};
   std::vector<uint32_t> window_;
   ShownPicture shown_;
 };
