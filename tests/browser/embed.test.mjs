@@ -7,7 +7,7 @@ import { after, before, test } from 'node:test';
 import { pathToFileURL } from 'node:url';
 
 import { serve } from '../../tools/web/serve.mjs';
-import { browserForFile, newPageFor, siteOnDisk, temporaryFolder } from './harness.mjs';
+import { browserForFile, siteOnDisk, temporaryFolder, waitOnPage } from './harness.mjs';
 
 const session = browserForFile();
 
@@ -39,13 +39,12 @@ addEventListener('message', (event) => {
 });
 </script>
 </body>`);
-  const url = fromDisk ? pathToFileURL(path.join(hosts, name)).href : hostServer.url + name;
-  const page = await newPageFor(session, url);
+  const page = await session.browser.newPage();
   await page.setViewport({ width: 800, height: 600 });
-  await page.goto(url);
+  await page.goto(fromDisk ? pathToFileURL(path.join(hosts, name)).href : hostServer.url + name);
   const handle = await page.$('iframe');
   const frame = await handle.contentFrame();
-  await frame.waitForFunction(() => window.introPage !== undefined, { timeout: 20000, polling: 50 });
+  await waitOnPage(frame, frame.url(), () => window.introPage !== undefined, 20000);
   return { page, handle, frame };
 }
 
@@ -58,7 +57,7 @@ test('an embedded intro waits until it can be seen, then tells its parent it sta
   assert.deepEqual(await page.evaluate(() => messages), []);
 
   await handle.evaluate((element) => element.scrollIntoView());
-  await page.waitForFunction(() => messages.some((message) => message.event === 'end'), { timeout: 30000, polling: 50 });
+  await waitOnPage(page, page.url(), () => messages.some((message) => message.event === 'end'), 30000);
   assert.deepEqual(await page.evaluate(() => messages), [
     { source: 'zendok-intro', intro: 'zendok', event: 'start' },
     { source: 'zendok-intro', intro: 'zendok', event: 'end', exitCode: 124, message: 'ZENDOK_LIMIT: stopped after 1 s of intro time' },
@@ -70,7 +69,7 @@ test('an embedded intro has no bar and fills its frame at 4:3, however the frame
   for (const size of [{ width: 480, height: 300 }, { width: 300, height: 400 }, { width: 640, height: 480 }]) {
     const { page, handle, frame } = await hostPage(`${session.server.url}lumora.html?embed=1&limit=2s`, size);
     await handle.evaluate((element) => element.scrollIntoView());
-    await frame.waitForFunction(() => introPage.stats.painted > 0, { timeout: 20000, polling: 50 });
+    await waitOnPage(frame, frame.url(), () => introPage.stats.painted > 0, 20000);
     const box = await frame.evaluate(() => ({
       bar: document.getElementById('bar').getBoundingClientRect().height,
       picture: document.getElementById('screen').getBoundingClientRect().toJSON(),
@@ -108,7 +107,7 @@ test("the frame's messages go to its parent's origin only, and to anyone only fr
       window.parent = { postMessage: (message, target) => addressed.push([message.event, target]) };
     });
     await handle.evaluate((element) => element.scrollIntoView());
-    await frame.waitForFunction(() => addressed.some(([event]) => event === 'end'), { timeout: 30000 });
+    await waitOnPage(frame, frame.url(), () => addressed.some(([event]) => event === 'end'), 30000);
     assert.deepEqual(await frame.evaluate(() => addressed), [['start', origin], ['end', origin]], src);
     await page.close();
   }

@@ -2,13 +2,13 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
-import { browserForFile, holdKey, openIntro, waitForEnd } from './harness.mjs';
+import { browserForFile, holdKey, openIntro, waitForEnd, waitOnPage } from './harness.mjs';
 
 const session = browserForFile();
 
 // Waits until the intro has run this long, on its own clock.
 async function runFor(page, retraces) {
-  await page.waitForFunction((n) => introPage.stats.retraces >= n, { timeout: 20000, polling: 50 }, retraces);
+  await waitOnPage(page, page.url(), (n) => introPage.stats.retraces >= n, 20000, retraces);
 }
 
 const zendokCredits = /^ *\.\.\. zendok intro by vortalis of zendok \.\.\. *$/;
@@ -60,7 +60,7 @@ test('a finger held on the picture is Space: it ends zendok when lifted', async 
   await runFor(page, 70);
   await page.touchscreen.touchStart(400, 300);
   // The fire stops while the finger is down, and the last frame stays.
-  await page.waitForFunction(() => introPage.stats.retraces > introPage.stats.lastPicture + 10, { timeout: 10000, polling: 50 });
+  await waitOnPage(page, page.url(), () => introPage.stats.retraces > introPage.stats.lastPicture + 10, 10000);
   assert.equal(await page.evaluate(() => introPage.phase), 'running');
   await page.touchscreen.touchEnd();
   const end = await waitForEnd(page);
@@ -87,7 +87,7 @@ test('keys held when the page loses the focus are let go', async () => {
   await runFor(page, 70);
   // Held, never released on the page: the fire stops and the last frame stays up.
   await page.keyboard.down('KeyA');
-  await page.waitForFunction(() => introPage.stats.retraces > introPage.stats.lastPicture + 10, { timeout: 10000, polling: 50 });
+  await waitOnPage(page, page.url(), () => introPage.stats.retraces > introPage.stats.lastPicture + 10, 10000);
   assert.equal(await page.evaluate(() => introPage.phase), 'running');
   // Another tab takes the focus: the release the page will never see is made for it.
   const other = await session.browser.newPage();
@@ -104,14 +104,14 @@ test('F11 switches fullscreen without reaching the intro, and so does the button
   await runFor(page, 70);
   const fullscreen = () => page.evaluate(() => document.fullscreenElement?.id ?? null);
   await holdKey(page, 'F11');
-  await page.waitForFunction(() => document.fullscreenElement?.id === 'stage', { timeout: 10000, polling: 50 });
+  await waitOnPage(page, page.url(), () => document.fullscreenElement?.id === 'stage', 10000);
   // Any key that reached the fire would stop it: it goes on drawing.
   const drawn = await page.evaluate(() => introPage.stats.pictures);
-  await page.waitForFunction((n) => introPage.stats.pictures > n + 20, { timeout: 10000, polling: 50 }, drawn);
+  await waitOnPage(page, page.url(), (n) => introPage.stats.pictures > n + 20, 10000, drawn);
   await holdKey(page, 'F11');
-  await page.waitForFunction(() => document.fullscreenElement === null, { timeout: 10000, polling: 50 });
+  await waitOnPage(page, page.url(), () => document.fullscreenElement === null, 10000);
   await page.click('#fullscreen');
-  await page.waitForFunction(() => document.fullscreenElement?.id === 'stage', { timeout: 10000, polling: 50 });
+  await waitOnPage(page, page.url(), () => document.fullscreenElement?.id === 'stage', 10000);
   assert.equal(await fullscreen(), 'stage');
   assert.equal(await page.evaluate(() => introPage.phase), 'running');
   await page.close();

@@ -13,6 +13,7 @@ import {
   siteOnDisk,
   textCells,
   waitForEnd,
+  waitOnPage,
 } from './harness.mjs';
 
 const session = browserForFile();
@@ -126,7 +127,7 @@ test('the picture fills the largest 4:3 rectangle, enlarged by a whole number be
   ];
   for (const viewport of cases) {
     const page = await openIntro(session, 'zendok', '?limit=30s', viewport);
-    await page.waitForFunction(() => introPage.stats.painted > 0, { timeout: 20000, polling: 50 });
+    await waitOnPage(page, page.url(), () => introPage.stats.painted > 0, 20000);
     const box = await page.evaluate(() => {
       const rect = (element) => element.getBoundingClientRect();
       const screen = document.getElementById('screen');

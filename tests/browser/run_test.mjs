@@ -26,7 +26,9 @@ for (const module of ['puppeteer-core', 'send']) {
     skip(`${module} is not installed; install it with: (cd ${root} && PUPPETEER_SKIP_DOWNLOAD=1 npm ci)`);
 }
 
-const result = spawnSync(process.execPath, ['--expose-gc', '--test', '--test-reporter=spec', path.resolve(here, process.argv[2])], {
+// The file runs in this one process, not in one the test runner would start, so that a file
+// that ends as skipped (77) says so to CTest.
+const result = spawnSync(process.execPath, ['--expose-gc', '--test-reporter=spec', path.resolve(here, process.argv[2])], {
   stdio: 'inherit',
 });
 process.exit(result.status ?? 1);

@@ -10,13 +10,13 @@ import { test } from 'node:test';
 
 import { pathToFileURL } from 'node:url';
 
-import { browserForFile, newPageFor, openIntro, pageState, site, siteOnDisk, temporaryFolder, waitForEnd } from './harness.mjs';
+import { browserForFile, openIntro, site, siteOnDisk, temporaryFolder, waitForEnd, waitOnPage } from './harness.mjs';
 
 const session = browserForFile();
 
 // Loads a page and whatever it loads, and lists every request with the size of its answer.
 async function load(url, ready) {
-  const page = await newPageFor(session, url);
+  const page = await session.browser.newPage();
   const requests = [];
   const sizes = [];
   const errors = [];
@@ -35,12 +35,7 @@ async function load(url, ready) {
     );
   });
   await page.goto(url);
-  try {
-    await page.waitForFunction(ready, { timeout: 30000, polling: 50 });
-  } catch (error) {
-    // Where the page stood, for a wait that ran out.
-    throw new Error(`${url}: ${error.message}; the page: ${await pageState(page)}; requests: ${requests.join(' ')}`);
-  }
+  await waitOnPage(page, url, ready, 30000);
   return { page, requests, errors, responses: await Promise.all(sizes) };
 }
 
