@@ -5,14 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <filesystem>
-#include <fstream>
 #include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "enlarged_match.hpp"
+#include "run_end.hpp"
 #include "x_harness.hpp"
 
 namespace {
@@ -59,23 +58,12 @@ TEST_P(PictureWindow, ShowsTheHeadlessPictureEnlargedAndRemovesIt) {
   }
   EXPECT_FALSE(wrong) << *wrong;
 
-  ASSERT_TRUE(server.activate(*window));
-  ASSERT_TRUE(server.xdotool({"keydown", "space", "sleep", "0.15", "keyup", "space"}));
-  for (const Clock::time_point end = Clock::now() + 30s; !std::filesystem::exists(exit_file) && Clock::now() < end;)
-    std::this_thread::sleep_for(50ms);
-  std::ifstream exit_code(exit_file);
-  int code = -1;
-  exit_code >> code;
-  EXPECT_EQ(code, 0);
-  // The credits on the normal screen, and no picture left over them.
-  std::optional<Image> after;
-  for (const Clock::time_point end = Clock::now() + 10s; Clock::now() < end;) {
-    after = server.screenshot(*window, folder.file("after.png"));
-    if (after && terminal_test::find_enlarged(*after, *held, terminal.tolerance).wrong) break;
-    std::this_thread::sleep_for(100ms);
-  }
-  ASSERT_TRUE(after);
-  EXPECT_TRUE(terminal_test::find_enlarged(*after, *held, terminal.tolerance).wrong) << "the picture stays after the run";
+  const terminal_test::RunEnd end =
+      terminal_test::end_with_space(server, *window, exit_file, folder.file("after.png"), *held, terminal.tolerance);
+  ASSERT_TRUE(end.keyed);
+  EXPECT_EQ(end.exit_code, 0);
+  ASSERT_TRUE(end.screenshot);
+  EXPECT_TRUE(end.picture_gone) << "the picture stays after the run";
   child.stop();
 }
 
