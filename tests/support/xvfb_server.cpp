@@ -28,7 +28,8 @@ std::string read_display_number(int fd, Clock::time_point deadline) {
 
 }  // namespace
 
-bool XvfbServer::start(int width, int height, Command command, std::string& error) {
+bool XvfbServer::start(int width, int height, Command command, std::string& error,
+                       const std::vector<std::string>& options) {
   int pipe_fds[2];
   if (pipe2(pipe_fds, O_CLOEXEC) != 0) {
     error = "no pipe for Xvfb's display number";
@@ -41,6 +42,7 @@ bool XvfbServer::start(int width, int height, Command command, std::string& erro
   // the close and the new connection together.
   command.arguments = {"Xvfb", "-displayfd", "3", "-screen", "0",
                        std::to_string(width) + "x" + std::to_string(height) + "x24", "-nolisten", "tcp", "-noreset"};
+  command.arguments.insert(command.arguments.end(), options.begin(), options.end());
   command.pass_descriptor = pipe_fds[1];
   server_ = Child(command);
   close(pipe_fds[1]);

@@ -61,10 +61,15 @@ bool wait_for_trace(const std::string& path, const std::string& text, Millisecon
 
 class Window : public ::testing::Test {
  protected:
-  void start_server(int width, int height) {
+  void start_server(int width, int height, const std::vector<std::string>& options = {}) {
     std::string error;
-    ASSERT_TRUE(server.start(width, height, true, error)) << error;
+    ASSERT_TRUE(server.start(width, height, true, error, options)) << error;
   }
+
+  // The fire held still from retrace 70 shows in the window as the run's own capture of it,
+  // after a few hundred pictures drawn a band at a time over one another; the screenshot
+  // is kept as `name`.
+  void expect_the_fire_sharp(const char* name);
 
   Child start(const char* program, std::vector<std::string> settings) {
     settings.push_back("ZENDOK_DISPLAY=window");
@@ -97,8 +102,7 @@ class Window : public ::testing::Test {
 // The window run is captured too (written when it ends): on the wall clock a busy machine
 // may skip frames, so the picture to compare with is the run's own, here that of retrace
 // 280 (4 s, the fire stopped).
-TEST_F(Window, OpensAt4To3AndShowsTheFireSharp) {
-  start_server(1024, 768);
+void Window::expect_the_fire_sharp(const char* name) {
   std::vector<std::string> settings = frozen_fire();
   std::filesystem::create_directory(files.file("capture"));
   settings.push_back("ZENDOK_CAPTURE=" + files.file("capture/"));
@@ -128,8 +132,20 @@ TEST_F(Window, OpensAt4To3AndShowsTheFireSharp) {
     for (int x = 216; x < 792; ++x) lit += shot->at(x, y) != 0;
   }
   EXPECT_GT(lit, 5000);
-  std::filesystem::copy_file(files.file("window.png"), WINDOW_TEST_OUTPUT "/window_zendok.png",
+  std::filesystem::copy_file(files.file("window.png"), std::string(WINDOW_TEST_OUTPUT "/") + name,
                              std::filesystem::copy_options::overwrite_existing);
+}
+
+TEST_F(Window, OpensAt4To3AndShowsTheFireSharp) {
+  start_server(1024, 768);
+  expect_the_fire_sharp("window_zendok.png");
+}
+
+// Where the server cannot share the program's memory (a remote one), the window is drawn
+// through SDL's own framebuffer instead: the same picture.
+TEST_F(Window, AServerThatSharesNoMemoryShowsTheSameFire) {
+  start_server(1024, 768, {"-extension", "MIT-SHM"});
+  expect_the_fire_sharp("window_zendok_unshared.png");
 }
 
 // The fade goes on while the window is resized and photographed, so the screenshot is held

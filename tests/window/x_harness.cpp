@@ -25,8 +25,10 @@ void XServer::stop() {
   server_.stop();
 }
 
-bool XServer::start(int width, int height, bool window_manager, std::string& error) {
-  if (!server_.start(width, height, {.environment = clean_environment(), .only_this_environment = true}, error))
+bool XServer::start(int width, int height, bool window_manager, std::string& error,
+                    const std::vector<std::string>& options) {
+  if (!server_.start(width, height, {.environment = clean_environment(), .only_this_environment = true}, error,
+                     options))
     return false;
   display_ = server_.display();
   if (!window_manager) return true;

@@ -36,8 +36,9 @@ class XServer {
  public:
   ~XServer();
   // Starts Xvfb with one screen of this size; with a window manager, also openbox, and
-  // returns once it manages the screen.
-  bool start(int width, int height, bool window_manager, std::string& error);
+  // returns once it manages the screen. `options` go to Xvfb.
+  bool start(int width, int height, bool window_manager, std::string& error,
+             const std::vector<std::string>& options = {});
   // clean_environment() with DISPLAY set to this server, plus `extra`.
   std::vector<std::string> environment(const std::vector<std::string>& extra = {}) const;
   // An X tool run against this server: its output, or nothing if it failed.

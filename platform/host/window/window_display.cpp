@@ -2,9 +2,9 @@
 // events. The machine calls show() at every retrace start and sleeps in wait_until(), so
 // the pace is the intro's own retrace clock, never the monitor's, and nothing spins.
 //
-// The picture is enlarged on the CPU and handed to the window as its plain framebuffer;
-// on X11 that is a shared-memory image, which costs far less than a 3D context when the
-// X server renders in software.
+// The picture is enlarged on the CPU and handed to the window as plain pixels: on X a
+// shared-memory image of the display's own, else SDL's framebuffer. That costs far less
+// than a 3D context when the X server renders in software.
 
 #include <SDL.h>
 #include <SDL_syswm.h>
@@ -29,7 +29,9 @@
 #include "host/window/wayland_seat.hpp"
 #include "host/window/window_icon.hpp"
 #include "host/scan_out/picture_layout.hpp"
+#include "host/window/sdl_canvas.hpp"
 #include "host/window/x_errors.hpp"
+#include "host/window/x_shm_canvas.hpp"
 
 namespace host {
 
@@ -43,12 +45,6 @@ constexpr int title_bar_allowance = 40;
 bool set(const char* variable) {
   const char* value = getenv(variable);
   return value != nullptr && *value != '\0';
-}
-
-// 0x00RRGGBB words, as the scan-out and the scaler write them.
-bool takes_rgb_words(const SDL_PixelFormat& format) {
-  return format.BytesPerPixel == 4 && format.Rmask == 0xFF0000u && format.Gmask == 0x00FF00u &&
-         format.Bmask == 0x0000FFu;
 }
 
 class WindowDisplay final : public Display {
@@ -81,13 +77,11 @@ class WindowDisplay final : public Display {
   scaling::PictureScaler scaler_;
   window::KeyRouter keys_;
   std::unique_ptr<window::EventWait> wait_;
+  std::unique_ptr<window::WindowCanvas> canvas_;
   uint64_t drawn_picture_ = 0;      // the number of the picture in the window now
-  std::vector<uint32_t> converted_;  // for a window whose pixels are not 0x00RRGGBB words
   bool redraw_ = true;              // the window needs drawing even if the picture is the same
-  // The bars are drawn once into each new surface, and the whole window pushed only when it
+  // The bars are drawn once into each new canvas, and the whole window pushed only when it
   // was uncovered or resized; a new picture pushes its rectangle alone.
-  SDL_Surface* barred_surface_ = nullptr;
-  Size barred_size_;
   bool bars_wanted_ = true;
   bool push_whole_ = true;
   bool closed_ = false;
@@ -147,8 +141,8 @@ bool WindowDisplay::open(const ZendokWindowRequest& request, std::string& error)
     return false;
   }
   initialised_ = true;
-  // A plain shared-memory image rather than a texture; SDL_FRAMEBUFFER_ACCELERATION in the
-  // environment still overrides this.
+  // Where SDL's framebuffer is used on X, a plain image rather than a texture;
+  // SDL_FRAMEBUFFER_ACCELERATION in the environment still overrides this.
   const char* driver = SDL_GetCurrentVideoDriver();
   if (driver != nullptr && strcmp(driver, "x11") == 0) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
 
@@ -168,7 +162,7 @@ bool WindowDisplay::open(const ZendokWindowRequest& request, std::string& error)
       SDL_ShowWindow(window_);
     }
   }
-  if (window_ == nullptr || SDL_GetWindowSurface(window_) == nullptr) {
+  if (window_ == nullptr) {
     error = failure + printable(SDL_GetError());
     close_window();
     return false;
@@ -179,9 +173,19 @@ bool WindowDisplay::open(const ZendokWindowRequest& request, std::string& error)
     x_descriptor_ = window::watch_x_connection(system.info.x11.display);
     wait_ = std::make_unique<window::EventWait>(system.info.x11.display, x_descriptor_);
     if (saver_) window::watch_saver_window(system.info.x11.display, *foreign);
+    std::unique_ptr<window::XShmCanvas> shared = window::XShmCanvas::open(window_, system.info.x11.display,
+                                                                          system.info.x11.window);
+    if (shared) wait_->ignore(shared->completion_type());
+    canvas_ = std::move(shared);
   }
   if (SDL_GetWindowWMInfo(window_, &system) == SDL_TRUE && system.subsystem == SDL_SYSWM_WAYLAND)
     wayland_ = system.info.wl.display;
+  if (!canvas_) canvas_ = window::SdlCanvas::open(window_);
+  if (!canvas_) {
+    error = failure + printable(SDL_GetError());
+    close_window();
+    return false;
+  }
   if (!saver_) SDL_SetWindowMinimumSize(window_, 320, 240);
   // Keys only: no text input, no input method popping up.
   SDL_StopTextInput();
@@ -202,6 +206,7 @@ void WindowDisplay::set_icon(const char* program) {
 }
 
 void WindowDisplay::close_window() {
+  canvas_.reset();
   wait_.reset();
   window::stop_watching_x();
   // A window destroyed by someone else, or a server gone, is left as it is: SDL would wait
@@ -232,11 +237,9 @@ void WindowDisplay::show(const Adapter&, const RgbPicture* rgb, uint64_t, const 
 
 void WindowDisplay::draw(const RgbPicture& picture, const PictureBands& bands) {
   if (wait_) wait_->talked();  // the picture goes out and its reply comes back
-  SDL_Surface* surface = SDL_GetWindowSurface(window_);
-  if (surface == nullptr || surface->w <= 0 || surface->h <= 0) return;
-  const Size drawable{surface->w, surface->h};
-  const bool bars = bars_wanted_ || surface != barred_surface_ || !(drawable == barred_size_);
-  if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+  window::CanvasPixels canvas;
+  if (!canvas_->begin(canvas)) return;
+  const bool bars = bars_wanted_ || canvas.fresh;
   // After bars the whole picture; else each band of changed rows, and only those are
   // handed to the window.
   PictureBands drawn = bands;
@@ -244,43 +247,14 @@ void WindowDisplay::draw(const RgbPicture& picture, const PictureBands& bands) {
     drawn.band[0] = PictureRows{0, picture.height};
     drawn.count = 1;
   }
-  SDL_Rect pushed[PictureBands::most];
+  scaling::Rect pushed[PictureBands::most];
   int rects = 0;
-  const bool words = takes_rgb_words(*surface->format);
-  uint32_t* target = words ? static_cast<uint32_t*>(surface->pixels) : nullptr;
-  int pitch = words ? surface->pitch / 4 : drawable.width;
-  if (!words) {
-    converted_.resize(static_cast<size_t>(drawable.width) * drawable.height);
-    target = converted_.data();
-  }
-  if (bars) scaling::PictureScaler::draw_bars(drawable, target, pitch);
+  if (bars) scaling::PictureScaler::draw_bars(canvas.size, canvas.pixels, canvas.pitch);
   for (int i = 0; i < drawn.count; ++i) {
-    const scaling::Rect rect = scaler_.draw(picture, drawable, target, pitch, drawn.band[i]);
-    if (rect.width > 0 && rect.height > 0) pushed[rects++] = SDL_Rect{rect.x, rect.y, rect.width, rect.height};
+    const scaling::Rect rect = scaler_.draw(picture, canvas.size, canvas.pixels, canvas.pitch, drawn.band[i]);
+    if (rect.width > 0 && rect.height > 0) pushed[rects++] = rect;
   }
-  if (!words) {
-    // Only what was drawn is converted: the whole surface after bars, else the rectangles.
-    auto convert = [&](const SDL_Rect& area) {
-      const size_t from = static_cast<size_t>(area.y) * drawable.width + area.x;
-      uint8_t* to = static_cast<uint8_t*>(surface->pixels) + static_cast<size_t>(area.y) * surface->pitch +
-                    static_cast<size_t>(area.x) * surface->format->BytesPerPixel;
-      SDL_ConvertPixels(area.w, area.h, SDL_PIXELFORMAT_RGB888, converted_.data() + from, drawable.width * 4,
-                        surface->format->format, to, surface->pitch);
-    };
-    if (bars) {
-      convert(SDL_Rect{0, 0, drawable.width, drawable.height});
-    } else {
-      for (int i = 0; i < rects; ++i) convert(pushed[i]);
-    }
-  }
-  if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
-  if (bars || push_whole_) {
-    SDL_UpdateWindowSurface(window_);
-  } else if (rects > 0) {
-    SDL_UpdateWindowSurfaceRects(window_, pushed, rects);
-  }
-  barred_surface_ = surface;
-  barred_size_ = drawable;
+  canvas_->present(pushed, rects, bars || push_whole_);
   bars_wanted_ = false;
   push_whole_ = false;
   redraw_ = false;
