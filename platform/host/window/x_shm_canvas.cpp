@@ -45,7 +45,8 @@ bool XShmCanvas::make_image(scaling::Size size) {
   ::Display* connection = display_;
   XShmSegmentInfo* segment = &segment_;
   *segment = XShmSegmentInfo{};
-  XImage* image = XShmCreateImage(connection, visual_, static_cast<unsigned>(depth_), ZPixmap, nullptr, segment, static_cast<unsigned>(size.width), static_cast<unsigned>(size.height));
+  XImage* image = XShmCreateImage(connection, visual_, static_cast<unsigned>(depth_), ZPixmap, nullptr, segment,
+                                  static_cast<unsigned>(size.width), static_cast<unsigned>(size.height));
   if (image == nullptr || image->bits_per_pixel != 32 || image->bytes_per_line % 4 != 0) {
     if (image != nullptr) XDestroyImage(image);
     return false;
